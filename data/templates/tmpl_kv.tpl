@@ -1,0 +1,1 @@
+<html><body>$NAME$</body></html>

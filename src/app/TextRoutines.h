@@ -1,0 +1,12 @@
+#pragma once
+// Text routines shared by all windows: name cleaning, typed numbers, separated texts.
+#include <QString>
+#include <QStringList>
+
+// Removes the characters and words that names must not contain, then trims.
+QString cleanName(const QString& text);
+// Every "," becomes ".", then the text is trimmed.
+QString normalizeNumberText(const QString& text);
+// Pieces before each separator; the rest after the last separator is not taken.
+void splitText(const QString& separator, const QString& text, QStringList& target);
+QStringList splitText(const QString& separator, const QString& text);

@@ -1,0 +1,119 @@
+#include "db/Migrations.h"
+
+#include "app/TextRoutines.h"
+#include "db/DataRoutines.h"
+#include "db/Schema.h"
+#include "db/Scramble.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+
+int versionNumber(const QString& version)
+{
+    QString digits = version;
+    digits.remove(QLatin1Char('.'));
+    digits = digits.trimmed();
+    if (digits.isEmpty()) return 0;
+    bool ok = false;
+    const int n = digits.toInt(&ok);
+    return ok ? n : 0;
+}
+
+QString incompatibleVersionMessage(const QString& storedVersion)
+{
+    return QStringLiteral("Ihre Datenbank ist nicht kompatibel mit dieser Version. "
+                          "Ihre Datenbank ist kompatibel mit Kalvera \"%1\".")
+        .arg(storedVersion);
+}
+
+VersionCheck migrateOldTables(const QSqlDatabase& db)
+{
+    const QString readVersion = QStringLiteral("SELECT datversion FROM dbinfo WHERE ID=4");
+    QString stored = db_getwert(db, readVersion, QStringLiteral("datversion"));
+    if (stored.isEmpty()) {
+        bool oldTables = true;
+        try {
+            db_getwert(db, QStringLiteral("SELECT bname FROM TB_UBereich WHERE id=1"), QStringLiteral("bname"));
+        } catch (const DbError&) {
+            oldTables = false;  // the normal case: a current database
+        }
+        if (oldTables && db_getwert(db, readVersion, QStringLiteral("datversion")).isEmpty()) {
+            db_sendcommand(db, QStringLiteral("INSERT INTO dbinfo (ID, datversion) VALUES (4, ?)"),
+                           {QString::fromLatin1(kSchemaVersion)});
+            for (const char* t : {"TB_Best", "TB_days", "TB_Plaene", "TB_Pro", "TB_UBereich", "TB_Uebungen",
+                                  "TB_Zuordnung"})
+                db_sendcommand(db, QStringLiteral("DROP TABLE ") + QLatin1String(t));
+        }
+    }
+    VersionCheck result;
+    result.storedVersion = db_getwert(db, readVersion, QStringLiteral("datversion"));
+    if (versionNumber(result.storedVersion) < versionNumber(QString::fromLatin1(kSchemaVersion))) {
+        result.compatible = false;
+        messages().error(incompatibleVersionMessage(result.storedVersion));
+    }
+    return result;
+}
+
+namespace {
+void scrambleEnglishNames(const QSqlDatabase& db, IProgress& progress)
+{
+    const QString first = db_getcount(db, QStringLiteral("SELECT Bezeichnung_ENG FROM ABBREV ORDER BY NDB_NO LIMIT 1"));
+    if (first.left(6) == scrambleMarker()) return;
+    progress.start(QStringLiteral("Lebensmitteldaten werden aktualisiert"), 0);
+    db_query(db, QStringLiteral("UPDATE ABBREV SET Bezeichnung_ENG=(SELECT F.Long_Desc FROM FOOD_DES F "
+                                "WHERE F.NDB_NO=ABBREV.NDB_NO) "
+                                "WHERE EXISTS (SELECT 1 FROM FOOD_DES F WHERE F.NDB_NO=ABBREV.NDB_NO)"));
+    const std::unique_ptr<DbTable> rows =
+        db_getTable(db, QStringLiteral("SELECT NDB_NO, Bezeichnung_ENG FROM ABBREV WHERE imported=0"));
+    progress.start(QStringLiteral("Lebensmitteldaten werden aktualisiert"), rows->rowCount());
+    QSqlDatabase d = db;
+    d.transaction();
+    QSqlQuery q(d);
+    q.prepare(QStringLiteral("UPDATE ABBREV SET Bezeichnung_ENG=? WHERE NDB_NO=?"));
+    for (int r = 0; r < rows->rowCount(); ++r) {
+        q.addBindValue(scramble(cleanName(rows->plainText(r, 1))));
+        q.addBindValue(rows->text(r, 0));
+        q.exec();  // a failing row is skipped
+        progress.setPosition(r + 1);
+        if (r % 101 == 0) QCoreApplication::processEvents();
+    }
+    q.finish();
+    d.commit();
+    progress.finish();
+}
+
+void mergeRenumberedImports(const QSqlDatabase& db, IProgress& progress)
+{
+    const std::unique_ptr<DbTable> old = db_getTable(
+        db, QStringLiteral("SELECT NDB_NO, Bezeichnung FROM ABBREV WHERE imported=1 AND NDB_NO LIKE '39%'"));
+    if (old->rowCount() == 0) return;
+    progress.start(QStringLiteral("Importierte Lebensmittel werden zusammengeführt"), old->rowCount());
+    for (int r = 0; r < old->rowCount(); ++r) {
+        const QString oldNo = old->text(r, 0);
+        const QString newNo = db_getcount(
+            db, QStringLiteral("SELECT NDB_NO FROM ABBREV WHERE imported=1 AND Bezeichnung=? AND NDB_NO LIKE '60%'"),
+            {old->value(r, 1)});
+        if (!newNo.isEmpty()) {
+            QList<SqlStatement> st;
+            for (const char* t : {"EP_LM", "US_LM", "US_MERGELM", "WEIGHT_ORD"})
+                st.append({QStringLiteral("UPDATE %1 SET NDB_NO=? WHERE NDB_NO=?").arg(QLatin1String(t)), {newNo, oldNo}});
+            for (const char* t : {"NUT_DATA", "FOOD_DES", "ABBREV"})
+                st.append({QStringLiteral("DELETE FROM %1 WHERE NDB_NO=? AND imported=1").arg(QLatin1String(t)), {oldNo}});
+            db_sendcommands(db, st);
+        }
+        progress.setPosition(r + 1);
+        QCoreApplication::processEvents();
+    }
+    progress.finish();
+}
+}  // namespace
+
+void migrateFoodTable(const QSqlDatabase& db, IProgress& progress)
+{
+    try {
+        scrambleEnglishNames(db, progress);
+        mergeRenumberedImports(db, progress);
+    } catch (const std::exception&) {
+        progress.finish();  // errors of this migration are swallowed; the program goes on
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The two start-up migrations of old databases. Both are idempotent.
+#include "db/Platform.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+struct VersionCheck {
+    bool compatible = true;
+    QString storedVersion;  // row 4 of dbinfo as stored (may be empty)
+};
+
+// Digits of a version run together ("3.0.0.9" -> 3009, "" -> 0).
+int versionNumber(const QString& version);
+QString incompatibleVersionMessage(const QString& storedVersion);
+
+// Old tables: writes the schema version and drops the old tables of a very old database,
+// then checks that the stored schema version is not older than the program's. An older
+// one is shown as an error (start-up goes on) and reported in the result.
+VersionCheck migrateOldTables(const QSqlDatabase& db);
+
+// Food table: scrambles the English names when they are still plain, and merges imported
+// foods that were renumbered from "39..." to "60...". Errors are swallowed.
+void migrateFoodTable(const QSqlDatabase& db, IProgress& progress);

@@ -1,0 +1,34 @@
+#include "db/Platform.h"
+
+#include <cstdio>
+
+namespace {
+class StderrMessages final : public IMessages {
+public:
+    void error(const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
+    void info(const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
+    void plain(const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
+    bool confirm(const QString& t) override
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(t));
+        return false;
+    }
+};
+class SystemClock final : public IClock {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+StderrMessages g_stderrMessages;
+SystemClock g_systemClock;
+IMessages* g_messages = &g_stderrMessages;
+IClock* g_clock = &g_systemClock;
+QString g_serviceMail = QStringLiteral("service@kalvera.de");
+}
+
+IMessages& messages() { return *g_messages; }
+void setMessages(IMessages* m) { g_messages = m ? m : &g_stderrMessages; }
+IClock& appClock() { return *g_clock; }
+void setClock(IClock* c) { g_clock = c ? c : &g_systemClock; }
+QString serviceMailAddress() { return g_serviceMail; }
+void setServiceMailAddress(const QString& address) { g_serviceMail = address; }
