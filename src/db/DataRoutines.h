@@ -4,6 +4,7 @@
 // Every routine takes an optional list of values bound in order to the placeholders ("?").
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
@@ -88,5 +89,4 @@ int compactDatabase(const QString& fileName);
 
 // Runs a query and returns it positioned before the first row (forward only).
 // Raises DbError on failure. For routines of other subsystems that walk rows themselves.
-class QSqlQuery;
 QSqlQuery db_query(const QSqlDatabase& db, const QString& sql, const SqlParams& params = {});
