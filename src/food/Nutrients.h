@@ -230,7 +230,8 @@ private:
 
 // Switch a sum row to simplified units: in the first line, a "(mg)" column above 1000 shows
 // grams, a "(mcg)" column above 1000 shows milligrams (scaleDown, rounded, 4 decimals), the
-// unconverted value and former unit part kept in the cell store. Afterwards status is 0.
+// unconverted value and the former unit part ("(mg)" or "(mcg)") kept in the cell store.
+// Cells that are no number stay. Afterwards status is 0.
 // Does nothing without a line, or when the first line has no sub-item or an empty first one.
 void EasyEinheit(TListviewColumn& sumRow);
 // Back to stored units: puts every stored value and unit part back and empties the store.
