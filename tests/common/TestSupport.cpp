@@ -14,6 +14,9 @@ TestDatabase::TestDatabase()
     m_file = m_dir.filePath(QStringLiteral("Daten.mdb"));
     QString error;
     if (!openDatabaseConnection(m_file, mainConnectionName(), &error, true)) qFatal("%s", qPrintable(error));
+    // A throw-away database: no need to wait for the disk on every statement.
+    exec(QStringLiteral("PRAGMA synchronous=OFF"));
+    exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
     createSchema(db());
     exec(QStringLiteral("INSERT INTO dbinfo (ID, datversion) VALUES (1, '5.7'), (4, '3.0.0.9')"));
 }

@@ -1,0 +1,179 @@
+// Schema and the start-up migrations of old databases.
+#include "TestSupport.h"
+#include "db/DataRoutines.h"
+#include "db/Migrations.h"
+#include "db/Schema.h"
+#include "db/Scramble.h"
+
+#include <QtTest>
+
+namespace {
+QStringList tables(const QSqlDatabase& db)
+{
+    return db_getlist(db, "SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'TB\\_%' ESCAPE '\\' "
+                          "ORDER BY name",
+                      "name");
+}
+
+void addOldTables(const TestDatabase& t)
+{
+    for (const char* n : {"TB_Best", "TB_days", "TB_Plaene", "TB_Pro", "TB_Uebungen", "TB_Zuordnung"})
+        t.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER)").arg(QLatin1String(n)));
+    t.exec("CREATE TABLE TB_UBereich (id INTEGER, bname TEXT)");
+    t.exec("INSERT INTO TB_UBereich VALUES (1, 'alt')");
+}
+
+class CountingProgress final : public IProgress {
+public:
+    void start(const QString&, int m) override { ++starts; maximum = m; }
+    void setPosition(int p) override { position = p; }
+    void finish() override { ++finishes; }
+    int starts = 0, finishes = 0, maximum = -1, position = 0;
+};
+}  // namespace
+
+class TstMigrations : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void schemaHasEveryUserTable()
+    {
+        TestDatabase t;
+        // Every table that holds user rows has the owner column (US_ALL is keyed by pindex).
+        for (const QString& table : userOwnedTables()) {
+            const QString owner = table == "US_ALL" ? "pindex" : "uid";
+            QVERIFY2(db_getTable(t.db(), QStringLiteral("SELECT * FROM %1").arg(table))->columnIndex(owner) >= 0,
+                     qPrintable(table));
+        }
+        QCOMPARE(userOwnedTables().size(), 19);
+        // Every blood value has its column.
+        const auto bp = db_getTable(t.db(), "SELECT * FROM Blutprotokoll");
+        for (const QString& n : standardBloodValueNames()) QVERIFY(bp->columnIndex(n) >= 0);
+    }
+
+    void versionNumbers_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("number");
+        QTest::newRow("current") << "3.0.0.9" << 3009;
+        QTest::newRow("newer by digits") << "3.0.0.10" << 30010;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("blanks") << " 2.9 " << 29;
+    }
+    void versionNumbers()
+    {
+        QFETCH(QString, version);
+        QFETCH(int, number);
+        QCOMPARE(versionNumber(version), number);
+    }
+
+    void versionCheck_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("compatible");
+        QTest::newRow("same") << "3.0.0.9" << true;
+        QTest::newRow("newer") << "3.0.0.10" << true;
+        QTest::newRow("older") << "3.0.0.8" << false;
+    }
+    void versionCheck()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, compatible);
+        RecordingMessages msg;
+        TestDatabase t;
+        t.exec("UPDATE dbinfo SET datversion=? WHERE ID=4", {stored});
+        const VersionCheck v = migrateOldTables(t.db());
+        QCOMPARE(v.compatible, compatible);
+        QCOMPARE(msg.errors.size(), compatible ? 0 : 1);
+        if (!compatible) QCOMPARE(msg.errors.first(), incompatibleVersionMessage(stored));
+    }
+
+    void missingVersionWithoutOldTables()
+    {
+        RecordingMessages msg;
+        TestDatabase t;
+        t.exec("DELETE FROM dbinfo WHERE ID=4");
+        const VersionCheck v = migrateOldTables(t.db());
+        QVERIFY(!v.compatible);
+        QCOMPARE(msg.errors, QStringList{"Ihre Datenbank ist nicht kompatibel mit dieser Version. Ihre Datenbank ist "
+                                         "kompatibel mit Kalvera \"\"."});
+        QCOMPARE(db_getcount(t.db(), "SELECT COUNT(*) FROM dbinfo WHERE ID=4"), QStringLiteral("0"));
+    }
+
+    void oldTablesAreRemovedOnce()
+    {
+        RecordingMessages msg;
+        TestDatabase t;
+        t.exec("DELETE FROM dbinfo WHERE ID=4");
+        addOldTables(t);
+        QCOMPARE(tables(t.db()).size(), 7);
+        QVERIFY(migrateOldTables(t.db()).compatible);
+        QCOMPARE(db_getwert(t.db(), "SELECT datversion FROM dbinfo WHERE ID=4", "datversion"), QStringLiteral("3.0.0.9"));
+        QCOMPARE(tables(t.db()), QStringList());
+        QVERIFY(msg.all.isEmpty());
+        // The second start changes nothing.
+        QVERIFY(migrateOldTables(t.db()).compatible);
+        QCOMPARE(db_getcount(t.db(), "SELECT COUNT(*) FROM dbinfo WHERE ID=4"), QStringLiteral("1"));
+        QVERIFY(msg.all.isEmpty());
+    }
+
+    void englishNamesAreScrambled()
+    {
+        TestDatabase t;
+        t.addMiniCatalogue();
+        t.exec("UPDATE ABBREV SET Bezeichnung_ENG='plain'");
+        t.exec("UPDATE FOOD_DES SET Long_Desc='Butter, salted \"50%\"' WHERE NDB_NO='01001'");
+        CountingProgress progress;
+        migrateFoodTable(t.db(), progress);
+        const QString stored = db_getcount(t.db(), "SELECT Bezeichnung_ENG FROM ABBREV WHERE NDB_NO='01001'");
+        QVERIFY(isScrambled(stored));
+        QCOMPARE(unscramble(stored), QStringLiteral("Butter salted 50"));  // cleaned of forbidden characters
+        QCOMPARE(db_getwert(t.db(), "SELECT Bezeichnung_ENG FROM ABBREV WHERE NDB_NO='09003'", "Bezeichnung_ENG"),
+                 QStringLiteral("Apples raw with skin"));
+        QCOMPARE(progress.maximum, 3);
+        QCOMPARE(progress.position, 3);
+    }
+
+    void scrambledFirstRowStopsTheScrambling()
+    {
+        TestDatabase t;
+        t.addMiniCatalogue();
+        t.exec("UPDATE ABBREV SET Bezeichnung_ENG='later plain' WHERE NDB_NO<>'01001'");
+        CountingProgress progress;
+        migrateFoodTable(t.db(), progress);
+        QCOMPARE(db_getcount(t.db(), "SELECT Bezeichnung_ENG FROM ABBREV WHERE NDB_NO='09003'"),
+                 QStringLiteral("later plain"));
+        QCOMPARE(progress.starts, 0);
+    }
+
+    void renumberedImportsAreMerged()
+    {
+        TestDatabase t;
+        t.addMiniCatalogue();
+        const int uid = t.addUser("Anna");
+        const QString name = scramble("Import A");
+        for (const char* no : {"390001", "600001", "390002"}) {
+            t.exec("INSERT INTO ABBREV (NDB_NO, Bezeichnung, Bezeichnung_ENG, imported) VALUES (?, ?, ?, 1)",
+                   {QString::fromLatin1(no), QString::fromLatin1(no) == "390002" ? scramble("Import B") : name,
+                    scramble("x")});
+            t.exec("INSERT INTO FOOD_DES (NDB_NO, imported) VALUES (?, 1)", {QString::fromLatin1(no)});
+            t.exec("INSERT INTO NUT_DATA (NDB_NO, Nutr_No, Nutr_Val, imported) VALUES (?, '203', 1, 1)",
+                   {QString::fromLatin1(no)});
+        }
+        t.exec("INSERT INTO US_LM (uid, NDB_NO) VALUES (?, '390001'), (?, '390002')", {uid, uid});
+        t.exec("INSERT INTO EP_LM (eplanindex, uid, NDB_NO) VALUES (1, ?, '390001')", {uid});
+        CountingProgress progress;
+        migrateFoodTable(t.db(), progress);
+        const QSqlDatabase db = t.db();
+        QCOMPARE(db_getcount(db, "SELECT COUNT(*) FROM ABBREV WHERE NDB_NO='390001'"), QStringLiteral("0"));
+        QCOMPARE(db_getcount(db, "SELECT COUNT(*) FROM NUT_DATA WHERE NDB_NO='390001'"), QStringLiteral("0"));
+        QCOMPARE(db_getcount(db, "SELECT COUNT(*) FROM FOOD_DES WHERE NDB_NO='390001'"), QStringLiteral("0"));
+        QCOMPARE(db_getlist(db, "SELECT NDB_NO FROM US_LM ORDER BY NDB_NO", "NDB_NO"), (QStringList{"390002", "600001"}));
+        QCOMPARE(db_getcount(db, "SELECT NDB_NO FROM EP_LM"), QStringLiteral("600001"));
+        // Without a partner the imported food stays.
+        QCOMPARE(db_getcount(db, "SELECT COUNT(*) FROM ABBREV WHERE NDB_NO='390002'"), QStringLiteral("1"));
+        QCOMPARE(progress.finishes, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstMigrations)
+#include "tst_migrations.moc"
