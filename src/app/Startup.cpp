@@ -1,0 +1,185 @@
+#include "app/Startup.h"
+
+#include "app/Paths.h"
+#include "app/Settings.h"
+#include "db/Database.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QLockFile>
+#include <QSqlDatabase>
+#include <QStandardPaths>
+#include <QStringDecoder>
+
+namespace {
+QStringList g_reportStyle;
+bool g_headless = false;
+
+QString lockFolder()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty() || !QFileInfo(dir).isWritable()) dir = QDir::tempPath();
+    return dir;
+}
+}  // namespace
+
+InstanceGuard::InstanceGuard(const QString& programDir)
+{
+    QString canonical = QFileInfo(programDir).canonicalFilePath();
+    if (canonical.isEmpty()) canonical = QDir::cleanPath(QFileInfo(programDir).absoluteFilePath());
+    const QByteArray hash =
+        QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    m_fileName = lockFolder() + QStringLiteral("/kalvera-") + QString::fromLatin1(hash) + QStringLiteral(".lock");
+}
+
+InstanceGuard::~InstanceGuard() = default;
+
+bool InstanceGuard::acquire()
+{
+    if (m_lock && m_lock->isLocked()) return true;
+    m_lock = std::make_unique<QLockFile>(m_fileName);
+    // Only a lock of a process that no longer runs counts as stale.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0)) return true;
+    // A lock that cannot even be written (no runtime folder) does not stop the program.
+    return m_lock->error() != QLockFile::LockFailedError;
+}
+
+QString alreadyRunningMessage() { return QStringLiteral("Kalvera wurde bereits gestartet!"); }
+
+QString notWritableMessage(const QString& dir)
+{
+    return QStringLiteral("Sie haben auf \"%1\" keine Schreibrechte. Kalvera Vital kann nicht gestartet werden.")
+        .arg(dir);
+}
+
+QString databaseMissingMessage()
+{
+    return QStringLiteral("Kalvera wurde nicht vollständig installiert. Die Datei \"Daten.mdb\" fehlt.");
+}
+
+namespace {
+QString connectionIntro()
+{
+    return QStringLiteral("Die Datenbankverbindung konnte nicht hergestellt werden. Es liegt ein Windows System "
+                          "Fehler vor. \n"
+                          "Überprüfen Sie, ob Sie die Windows MDAC und JET4 Schnittstelle installiert ist. Sind Sie "
+                          "in Besitz einer Kalvera CD, so finden Sie den Treiber dort oder auf unserer Homepage.\n");
+}
+}  // namespace
+
+QString connectionFailedMessage()
+{
+    return connectionIntro()
+           + QStringLiteral("Die MDAC Schnittstelle ist Bestandteil von MS Windows und wird kostenlos von "
+                            "Microsoft zur Verfügung gestellt.");
+}
+
+QString notConnectedMessage()
+{
+    return connectionIntro()
+           + QStringLiteral("Die MDAC und JET4 Schnittstelle ist Bestandteil von MS Windows und wird kostenlos "
+                            "von Microsoft zur Verfügung gestellt.");
+}
+
+bool writeTest(const QString& dir)
+{
+    const QString name = withTrailingSlash(dir) + QStringLiteral("test.tmp");
+    bool written = false;
+    {
+        QFile f(name);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            written = f.write("test\n") == 5 && f.flush();
+    }
+    if (QFile::exists(name)) QFile::remove(name);
+    return written;
+}
+
+void fixNumberAndDateFormats()
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    QLocale::setDefault(c);
+}
+
+bool openDatabase(QString* message)
+{
+    const KalveraSettings& s = appSettings();
+    if (s.isclient)
+        setDataDir(s.serverpath);
+    else
+        setDataDir(programDir());
+    QString error;
+    if (!openMainDatabase(dataDir() + QStringLiteral("Daten.mdb"), &error)) {
+        if (message) *message = connectionFailedMessage();
+        return false;
+    }
+    if (!mainDatabase().isOpen()) {
+        if (message) *message = notConnectedMessage();
+        return false;
+    }
+    return true;
+}
+
+bool prepareProgramRun(const QString& dir, QString* fatalMessage)
+{
+    setProgramDir(dir);
+    QDir::setCurrent(programDir());
+    if (!writeTest(programDir())) {
+        if (fatalMessage) *fatalMessage = notWritableMessage(programDir());
+        return false;
+    }
+    loadSettings();
+    QDir().mkpath(programDir() + QStringLiteral("templates"));
+    fixNumberAndDateFormats();
+    if (!QFileInfo(programDir() + QStringLiteral("Daten.mdb")).isFile()) {
+        if (fatalMessage) *fatalMessage = databaseMissingMessage();
+        return false;
+    }
+    return openDatabase(fatalMessage);
+}
+
+void clearTempDir()
+{
+    const QString dir = tempDir();
+    if (dir.isEmpty()) return;
+    QDir d(dir);
+    if (!d.exists()) QDir().mkpath(dir);
+    const QStringList files = d.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& f : files) QFile::remove(d.filePath(f));
+}
+
+QStringList readTextLines(const QString& fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) text = QString::fromLatin1(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+const QStringList& reportStyle() { return g_reportStyle; }
+
+void loadReportStyle() { g_reportStyle = readTextLines(programDir() + QStringLiteral("style.dll")); }
+
+const QList<QRgb>& chartPalette()
+{
+    static const QList<QRgb> palette = [] {
+        QList<QRgb> p;
+        for (const char* hex : {"818181", "FFFC0C", "B93E2F", "B87701", "BBAB00", "0100B0", "0081E9", "39B92F"})
+            p << parseHexColor(QLatin1String(hex));
+        return p;
+    }();
+    return palette;
+}
+
+bool isHeadless() { return g_headless; }
+void setHeadless(bool headless) { g_headless = headless; }
