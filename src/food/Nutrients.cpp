@@ -517,10 +517,10 @@ void EasyEinheit(TListviewColumn& sumRow)
             continue;  // a cell that is no number is left as it is
         }
         if (value <= 1000.0) continue;
-        // The former unit is kept as it was, so that switching back restores the caption
-        // exactly and the column can be switched again later.
+        // The former unit part is kept as the caption had it, so that switching back restores
+        // the caption exactly and the column can be switched again later.
         const bool mg = unitClass == UnitClass::Milligram;
-        sumRow.setColumnData(0, c, mg ? QStringLiteral("(mg)") : QStringLiteral("(mcg)"), cell);
+        sumRow.setColumnData(0, c, caption.mid(caption.indexOf(QLatin1Char('('))), cell);
         sumRow.setCellText(0, c, scaleDown(value, true));
         sumRow.setColumnCaption(c, replaceCaptionUnit(caption, mg ? QStringLiteral("(g)") : QStringLiteral("(mg)")));
     }

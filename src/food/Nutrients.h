@@ -230,7 +230,8 @@ private:
 
 // Switch a sum row to simplified units: in the first line, a "(mg)" column above 1000 shows
 // grams, a "(mcg)" column above 1000 shows milligrams (scaleDown, rounded, 4 decimals), the
-// unconverted value and the former unit part ("(mg)" or "(mcg)") kept in the cell store.
+// unconverted value and the former unit part (the caption from its "(" on, e.g. "(mcg)")
+// kept in the cell store.
 // Cells that are no number stay. Afterwards status is 0.
 // Does nothing without a line, or when the first line has no sub-item or an empty first one.
 void EasyEinheit(TListviewColumn& sumRow);
