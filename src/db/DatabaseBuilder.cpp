@@ -166,6 +166,11 @@ CatalogueStats writeCatalogue(const QSqlDatabase& db, const QString& sourceFile,
                                  .arg(sourceFile, entry.number));
         seenNumbers.insert(entry.number);
         const SourceFood food = source.readFood(entry.number);
+        // A record without any value (the source holds a placeholder of that kind) is no food.
+        if (food.nutrients.isEmpty()) {
+            ++stats.skippedWithoutValues;
+            continue;
+        }
         const QString where = QStringLiteral("Der Datensatz \"%1\", Eintrag \"%2%3.xml\",")
                                   .arg(sourceFile, CatalogueSource::folder(), food.number);
 
@@ -241,7 +246,6 @@ CatalogueStats writeCatalogue(const QSqlDatabase& db, const QString& sourceFile,
             weightOrd.bind(0, food.number);
             weightOrd.bind(1, id);
             weightOrd.exec(where);
-            ++stats.measureLinks;
         }
         ++stats.foods;
     }

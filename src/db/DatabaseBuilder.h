@@ -15,11 +15,12 @@ struct CatalogueStats {
     int measureLabels = 0;       // rows of WEIGHT_LABEL
     int measureLinks = 0;        // rows of WEIGHT_ORD
     int renamedDuplicates = 0;   // foods whose name repeated an earlier one and got their number added
+    int skippedWithoutValues = 0; // records of the source without any nutrient value (not taken)
 };
 
-// Writes NUT_CAT, NUTR_DEF, FD_GROUP and every current food of the source (FOOD_DES, ABBREV
-// with scrambled names, NUT_DATA, WEIGHT_LABEL, WEIGHT_ORD) into a database that holds the
-// empty schema. Raises BuildError naming the file and record that cannot be read.
+// Writes NUT_CAT, NUTR_DEF, FD_GROUP and every current food of the source (those of its list
+// foods.index that carry nutrient values) into FOOD_DES, ABBREV (scrambled names), NUT_DATA,
+// WEIGHT_LABEL and WEIGHT_ORD of a database that holds the empty schema. Raises BuildError naming the file and record that cannot be read.
 CatalogueStats writeCatalogue(const QSqlDatabase& db, const QString& sourceFile, const QString& dataDir);
 
 // Everything of the shipped database on an empty schema: writeCatalogue, then the reference
