@@ -410,5 +410,10 @@ bool readWorksheet(const QString& fileName, SheetRows& rows, QString* error)
                          .arg(fileLabel(fileName));
         return false;
     }
+    // Real workbooks are compound documents; anything else is not a workbook FreeXL can read.
+    if (!head.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1"))) {
+        if (error) *error = freexlErrorText(FREEXL_INVALID_CFBF_HEADER, fileName);
+        return false;
+    }
     return readWithFreeXL(fileName, rows, error);
 }
