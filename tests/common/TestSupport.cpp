@@ -45,11 +45,13 @@ void TestDatabase::addMiniCatalogue() const
         {"401", "Vitamin C", "Vitamin C", "mg", "2"},   {"418", "Vitamin B12", "Vitamin B12", "mcg", "2"},
         {"301", "Calcium", "Calcium", "mg", "3"},       {"303", "Iron", "Eisen", "mg", "3"}};
     int order = 1;
-    for (const auto& n : nutr)
+    for (const auto& n : nutr) {
         exec(QStringLiteral("INSERT INTO NUTR_DEF (Nutr_No, NutrDesc, NutrDesc_GER, Units, active, easyview, def_order, "
                             "NUT_CAT_ID, act_tagesdosis) VALUES (?,?,?,?,1,?,?,?,1)"),
              {QString::fromLatin1(n[0]), QString::fromLatin1(n[1]), QString::fromUtf8(n[2]), QString::fromLatin1(n[3]),
               order <= 6 ? 1 : 0, order, QString::fromLatin1(n[4]).toInt()});
+        ++order;
+    }
     exec(QStringLiteral("INSERT INTO FD_GROUP (FdGrp_Cd, FdGrp_Desc, FdGrp_Desc_GER, autoid, uid) VALUES "
                         "('0100','Dairy and Egg Products','Milchprodukte und Eier',1,0),"
                         "('0900','Fruits and Fruit Juices','Obst und Fruchtsäfte',2,0)"));
