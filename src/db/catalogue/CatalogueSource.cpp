@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <array>
 #include <cmath>
 #include <zip.h>
 
@@ -28,6 +29,24 @@ double numberAttribute(const QXmlStreamAttributes& attrs, const QString& name, c
         throw BuildError(QStringLiteral("Der Datensatz %1 ist fehlerhaft: \"%2\" ist keine gültige Zahl (Attribut \"%3\").")
                              .arg(where, v.toString(), name));
     return d;
+}
+
+// CRC-32 of ZIP entries (polynomial 0xEDB88320); the archive library does not check it for
+// every kind of entry, and a damaged record must not be read as a valid one.
+quint32 crc32Of(const QByteArray& data)
+{
+    static const auto table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xFFFFFFFFu;
+    for (const char b : data) c = table[(c ^ quint8(b)) & 0xFFu] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
 }
 
 const QRegularExpression& foodNumberPattern()
@@ -160,6 +179,9 @@ QByteArray CatalogueSource::readEntry(const QString& entryName)
     if (got < 0 || zip_uint64_t(got) != st.size)
         throw BuildError(QStringLiteral("Der Eintrag \"%2\" der Quelldatei \"%1\" ist beschädigt: %3")
                              .arg(m_file, entryName, why));
+    if ((st.valid & ZIP_STAT_CRC) && crc32Of(data) != st.crc)
+        throw BuildError(QStringLiteral("Der Eintrag \"%2\" der Quelldatei \"%1\" ist beschädigt (Prüfsumme falsch).")
+                             .arg(m_file, entryName));
     return data;
 }
 
