@@ -1,0 +1,247 @@
+#include "day/DayCalculation.h"
+
+#include "app/Lookups.h"
+#include "day/DayCalculationInternal.h"
+#include "db/DataRoutines.h"
+#include "db/Database.h"
+#include "db/Values.h"
+#include "users/KalveraUser.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cmath>
+
+DayTargets DayTargets::fromUser(const TKalveraUser& user)
+{
+    DayTargets t;
+    t.proteinShare = user.EiweissProzent_Diaet;
+    t.carbShare = user.KHProzent_Diaet;
+    t.fatShare = user.FettProzent_Diaet;
+    t.maxKcalNormal = user.TagesVerbrauch_KCAL;
+    t.maxKcalTraining = user.TrainingsTagesVerbrauch_KCAL;
+    t.weight = user.Gewicht;
+    t.fatPercent = user.Fettanteil;
+    return t;
+}
+
+double roundedSum(double sum)
+{
+    if (!std::isfinite(sum)) return 0.0;
+    // Products of values with a few decimals and grams carry at most about nine decimals of
+    // meaning; drop what lies below before deciding the rounding.
+    if (std::fabs(sum) < 1e6) sum = std::round(sum * 1e9) / 1e9;
+    return round2(sum);
+}
+
+double NutrientSums::value(const QString& number) const
+{
+    const qsizetype i = numbers.indexOf(number);
+    return i < 0 ? 0.0 : values.at(i);
+}
+
+namespace dayinternal {
+
+SumReader::SumReader(const QSqlDatabase& db, SumSource source, const QStringList& numbers)
+    : m_numbers(numbers), m_query(db)
+{
+    for (int i = 0; i < numbers.size(); ++i) m_index.insert(numbers.at(i), i);
+    QString in;
+    for (int i = 0; i < numbers.size(); ++i) in += i ? QStringLiteral(",?") : QStringLiteral("?");
+    const bool day = source == SumSource::Day;
+    const QString entries = day ? QStringLiteral("DAY_LM") : QStringLiteral("EP_LM");
+    const QString keyCol = day ? QStringLiteral("dayid") : QStringLiteral("eplanindex");
+    const QString idCol = day ? QStringLiteral("entryid") : QStringLiteral("\"index\"");
+    // Every entry appears at least once (a food without values gives one row of NULLs), so
+    // the entries' grams can be added up from the same result.
+    m_sql = QStringLiteral("SELECT l.%1, l.menge, n.Nutr_No, n.Nutr_Val FROM %2 l "
+                           "LEFT JOIN NUT_DATA n ON n.NDB_NO = l.NDB_NO%3 WHERE l.%4 = ? ORDER BY l.%1")
+                .arg(idCol, entries,
+                     numbers.isEmpty() ? QStringLiteral(" AND 0") : QStringLiteral(" AND n.Nutr_No IN (%1)").arg(in),
+                     keyCol);
+    m_query.setForwardOnly(true);
+    m_prepared = m_query.prepare(m_sql);
+}
+
+NutrientSums SumReader::read(const QString& key)
+{
+    if (!m_prepared) throw DbError(m_query.lastError().text(), m_sql);
+    int p = 0;
+    for (const QString& n : m_numbers) m_query.bindValue(p++, n);
+    m_query.bindValue(p, key.toLongLong());
+    if (!m_query.exec()) throw DbError(m_query.lastError().text(), m_sql);
+
+    NutrientSums sums;
+    sums.numbers = m_numbers;
+    QList<double> acc(m_numbers.size(), 0.0);
+    qint64 lastEntry = -1;
+    bool first = true;
+    while (m_query.next()) {
+        const qint64 entry = m_query.value(0).toLongLong();
+        const double grams = m_query.value(1).isNull() ? 0.0 : m_query.value(1).toDouble();
+        if (first || entry != lastEntry) {
+            first = false;
+            lastEntry = entry;
+            ++sums.entryCount;
+            sums.totalGrams += grams;
+        }
+        const QVariant number = m_query.value(2);
+        if (number.isNull()) continue;
+        const auto it = m_index.constFind(number.toString());
+        if (it == m_index.constEnd()) continue;
+        const QVariant v = m_query.value(3);
+        if (v.isNull()) continue;
+        acc[it.value()] += v.toDouble() * grams / 100.0;
+    }
+    m_query.finish();
+    sums.values.reserve(acc.size());
+    for (double s : acc) sums.values.append(roundedSum(s));
+    return sums;
+}
+
+QList<SqlStatement> sumStatements(const QString& dayId, const QString& uid, const NutrientSums& sums, double* kcal,
+                                  double* sumMenge)
+{
+    const qint64 day = dayId.toLongLong();
+    const qint64 user = uid.toLongLong();
+    QList<SqlStatement> list;
+    list.append({QStringLiteral("DELETE FROM DAY_SUM WHERE dayid=?"), {day}});
+    double energy = 0;
+    if (sums.entryCount > 0) {
+        // Multi-row inserts in blocks that stay far below the engine's limit of bound values.
+        constexpr int block = 200;
+        for (int start = 0; start < sums.numbers.size(); start += block) {
+            QString sql = QStringLiteral("INSERT INTO DAY_SUM (dayid,uid,Nutr_No,Sum_Val) VALUES ");
+            SqlParams params;
+            const int end = std::min<int>(start + block, sums.numbers.size());
+            for (int i = start; i < end; ++i) {
+                sql += i > start ? QStringLiteral(",(?,?,?,?)") : QStringLiteral("(?,?,?,?)");
+                params << day << user << sums.numbers.at(i) << sums.values.at(i);
+            }
+            list.append({sql, params});
+        }
+        energy = sums.value(NutrNo::Energy);
+    }
+    const double grams = sums.entryCount > 0 ? roundedSum(sums.totalGrams) : 0.0;
+    list.append({QStringLiteral("UPDATE DAY_ALL SET Kcal=?, sum_menge=? WHERE dayid=?"), {energy, grams, day}});
+    if (kcal) *kcal = energy;
+    if (sumMenge) *sumMenge = grams;
+    return list;
+}
+
+}  // namespace dayinternal
+
+NutrientSums computeNutrientSums(const QSqlDatabase& db, SumSource source, const QString& key,
+                                 const QStringList& nutrientNumbers)
+{
+    dayinternal::SumReader reader(db, source, nutrientNumbers);
+    return reader.read(key);
+}
+
+CalcOutcome calculateDay(const QSqlDatabase& db, const QString& dayId, const QStringList& activeNumbers)
+{
+    CalcOutcome out;
+    const QString uid = db_getcount(db, QStringLiteral("SELECT uid FROM DAY_ALL WHERE dayid=?"), {dayId.toLongLong()});
+    if (uid.isEmpty()) return out;
+    out.dayFound = true;
+    out.dayId = dayId;
+    try {
+        const NutrientSums sums = computeNutrientSums(db, SumSource::Day, dayId, activeNumbers);
+        out.entryCount = sums.entryCount;
+        const QList<SqlStatement> statements =
+            dayinternal::sumStatements(dayId, uid, sums, &out.kcal, &out.sumMenge);
+        QString error;
+        if (!db_sendAtomic(db, statements, &error)) {
+            out.ok = false;
+            out.error = error;
+        }
+    } catch (const DbError& e) {
+        out.ok = false;
+        out.error = e.text();
+    }
+    return out;
+}
+
+CalcOutcome CalcLM(const QString& date, const QString& uid, const QStringList& activeNumbers)
+{
+    const QString dayId = dayIdOf(date, uid);
+    if (dayId.isEmpty()) return {};
+    return calculateDay(mainDatabase(), dayId, activeNumbers);
+}
+
+CalcOutcome CalcLM(const QString& date, const QString& uid)
+{
+    return CalcLM(date, uid, nutrients().ActiveNutrients.numbers);
+}
+
+QHash<QString, double> loadStoredSums(const QSqlDatabase& db, SumSource source, const QString& key)
+{
+    QHash<QString, double> sums;
+    const QString sql = source == SumSource::Day
+                            ? QStringLiteral("SELECT Nutr_No, Sum_Val FROM DAY_SUM WHERE dayid=?")
+                            : QStringLiteral("SELECT Nutr_No, Sum_Val FROM EP_SUM WHERE eplanindex=?");
+    QSqlQuery q = db_query(db, sql, {key.toLongLong()});
+    while (q.next()) sums.insert(q.value(0).toString().trimmed(), q.value(1).toDouble());
+    return sums;
+}
+
+EnergyShares energyShares(double kcal, double protein, double carbs, double fat)
+{
+    EnergyShares s;
+    if (!(kcal > 0)) return s;
+    s.protein = round2(protein * kKcalPerGramProtein * 100.0 / kcal);
+    s.carbs = round2(carbs * kKcalPerGramCarbs * 100.0 / kcal);
+    s.fat = round2(fat * kKcalPerGramFat * 100.0 / kcal);
+    return s;
+}
+
+QList<PieSlice> weightShareSlices(double fat, double protein, double carbs, double water, double totalGrams,
+                                  bool withWater)
+{
+    QList<PieSlice> slices;
+    if (!(totalGrams > 0)) return slices;
+    auto share = [&](double grams) { return round2(grams * 100.0 / totalGrams); };
+    slices.append({PieSlice::Fat, QStringLiteral("% Fett"), share(fat)});
+    slices.append({PieSlice::Protein, QStringLiteral("% Protein"), share(protein)});
+    slices.append({PieSlice::Carbs, QStringLiteral("% Kohlenhydrate"), share(carbs)});
+    if (withWater) slices.append({PieSlice::Water, QStringLiteral("% Wasser"), share(water)});
+    return slices;
+}
+
+SumDisplay sumDisplay(const QSqlDatabase& db, SumSource source, const QString& key, const NutrientList& active,
+                      bool withWater)
+{
+    SumDisplay d;
+    d.captions = active.captions();
+    d.numbers = active.numbers;
+    if (key.trimmed().isEmpty()) {
+        for (int i = 0; i < active.size(); ++i) d.values << QStringLiteral("0");
+        return d;
+    }
+    const QHash<QString, double> sums = loadStoredSums(db, source, key);
+    d.hasSums = !sums.isEmpty();
+    for (const QString& n : active.numbers) {
+        const auto it = sums.constFind(n);
+        d.values << (it == sums.constEnd() ? QStringLiteral("0") : numberText(it.value()));
+    }
+    d.hasEnergy = sums.contains(NutrNo::Energy);
+    if (!d.hasEnergy) return d;
+    d.kcal = sums.value(NutrNo::Energy);
+    d.protein = sums.value(NutrNo::Protein);
+    d.carbs = sums.value(NutrNo::Carbohydrate);
+    d.fat = sums.value(NutrNo::Fat);
+    d.water = sums.value(NutrNo::Water);
+    if (d.kcal > 0) {
+        d.sharesShown = true;
+        d.shares = energyShares(d.kcal, d.protein, d.carbs, d.fat);
+    }
+    const QString total = source == SumSource::Day
+                              ? db_getcount(db, QStringLiteral("SELECT SUM(menge) FROM DAY_LM WHERE dayid=?"),
+                                            {key.toLongLong()})
+                              : db_getcount(db, QStringLiteral("SELECT SUM(menge) FROM EP_LM WHERE eplanindex=?"),
+                                            {key.toLongLong()});
+    d.totalGrams = total.isEmpty() ? 0.0 : total.toDouble();
+    if (source == SumSource::Day) d.totalGrams = roundedSum(d.totalGrams);
+    d.pieTitle = QStringLiteral("Anteile auf %1 g").arg(numberText(d.totalGrams));
+    d.slices = weightShareSlices(d.fat, d.protein, d.carbs, d.water, d.totalGrams, withWater);
+    return d;
+}

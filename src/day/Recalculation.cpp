@@ -1,0 +1,159 @@
+#include "day/Recalculation.h"
+
+#include "day/DayCalculationInternal.h"
+#include "db/DataRoutines.h"
+#include "db/Database.h"
+#include "db/Values.h"
+#include "food/Nutrients.h"
+#include "users/KalveraUser.h"
+
+#include <QSqlQuery>
+#include <map>
+#include <memory>
+
+namespace {
+
+DayFollowUp& followUpHook()
+{
+    static DayFollowUp hook;
+    return hook;
+}
+
+PlanCalculator& planHook()
+{
+    static PlanCalculator hook;
+    return hook;
+}
+
+bool allFoods(const QString& ndbNo) { return ndbNo.trimmed().isEmpty() || ndbNo.trimmed() == u"0"; }
+
+}  // namespace
+
+void setDayFollowUp(DayFollowUp followUp) { followUpHook() = std::move(followUp); }
+void setPlanCalculator(PlanCalculator calculator) { planHook() = std::move(calculator); }
+bool hasPlanCalculator() { return bool(planHook()); }
+
+void runDayFollowUp(const RecalcDay& day, const TKalveraUser& owner)
+{
+    if (followUpHook()) followUpHook()(day, owner);
+}
+
+QList<RecalcDay> daysToRecalculate(const QString& ndbNo, const QString& uid)
+{
+    QString sql = QStringLiteral("SELECT DISTINCT d.datum, u.uname, d.dayid, d.uid FROM DAY_ALL d "
+                                 "JOIN DAY_LM l ON l.dayid = d.dayid LEFT JOIN US_ALL u ON u.pindex = d.uid WHERE 1=1");
+    SqlParams params;
+    if (!allFoods(ndbNo)) {
+        sql += QStringLiteral(" AND l.NDB_NO=?");
+        params << ndbNo.trimmed();
+    }
+    if (!uid.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND d.uid=?");
+        params << uid.trimmed().toLongLong();
+    }
+    sql += QStringLiteral(" ORDER BY d.datum, d.dayid");
+    QList<RecalcDay> days;
+    QSqlQuery q = db_query(mainDatabase(), sql, params);
+    while (q.next())
+        days.append({q.value(2).toString(), isoToDisplayDate(q.value(0).toString()), q.value(3).toString(),
+                     q.value(1).toString()});
+    return days;
+}
+
+QList<RecalcPlan> plansToRecalculate(const QString& ndbNo, const QString& uid)
+{
+    QString sql = QStringLiteral("SELECT DISTINCT e.Planname, e.eplanindex, e.uid, e.Rubrik FROM EP_ALL e "
+                                 "JOIN EP_LM l ON l.eplanindex = e.eplanindex WHERE 1=1");
+    SqlParams params;
+    if (!allFoods(ndbNo)) {
+        sql += QStringLiteral(" AND l.NDB_NO=?");
+        params << ndbNo.trimmed();
+    }
+    if (!uid.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND e.uid=?");
+        params << uid.trimmed().toLongLong();
+    }
+    sql += QStringLiteral(" ORDER BY kv_fold(e.Planname), e.eplanindex");
+    QList<RecalcPlan> plans;
+    QSqlQuery q = db_query(mainDatabase(), sql, params);
+    while (q.next())
+        plans.append({q.value(1).toString(), q.value(0).toString().trimmed(), q.value(2).toString(),
+                      q.value(3).toString().trimmed()});
+    return plans;
+}
+
+RecalcReport recalculateDays(const QList<RecalcDay>& days, IProgress* progress, const RecalcObserver& observer)
+{
+    RecalcReport report;
+    const QSqlDatabase db = mainDatabase();
+    NullProgress none;
+    IProgress& bar = progress ? *progress : none;
+    bar.start(QStringLiteral("Tage werden neu berechnet..."), int(days.size()));
+    dayinternal::SumReader reader(db, SumSource::Day, nutrients().ActiveNutrients.numbers);
+    // Profiles of the days' users, loaded once per user.
+    std::map<QString, std::unique_ptr<TKalveraUser>> owners;
+    const DayFollowUp followUp = followUpHook();
+
+    for (int i = 0; i < days.size(); ++i) {
+        const RecalcDay& day = days.at(i);
+        bar.setPosition(i);
+        if (observer.dayStarted) observer.dayStarted(i);
+        bool ok = true;
+        try {
+            const NutrientSums sums = reader.read(day.dayId);
+            QString error;
+            if (!db_sendAtomic(db, dayinternal::sumStatements(day.dayId, day.uid, sums, nullptr, nullptr), &error)) {
+                ok = false;
+                report.errors << QStringLiteral("%1: %2").arg(day.date, error);
+            }
+        } catch (const DbError& e) {
+            ok = false;
+            report.errors << QStringLiteral("%1: %2").arg(day.date, e.text());
+        }
+        if (ok && followUp) {
+            auto& owner = owners[day.uid];
+            if (!owner) {
+                owner = std::make_unique<TKalveraUser>(day.uid, db);
+                if (!owner->LoadUserByUID(day.uid)) owner->reset();
+            }
+            if (owner->isLoaded()) followUp(day, *owner);
+        }
+        ok ? ++report.days : ++report.failedDays;
+        if (observer.dayFinished) observer.dayFinished(i, ok);
+    }
+    bar.setPosition(int(days.size()));
+    bar.finish();
+    return report;
+}
+
+RecalcReport recalculatePlans(const QList<RecalcPlan>& plans, IProgress* progress, const RecalcObserver& observer)
+{
+    RecalcReport report;
+    const PlanCalculator calc = planHook();
+    if (!calc) return report;
+    NullProgress none;
+    IProgress& bar = progress ? *progress : none;
+    bar.start(QStringLiteral("Ernährungspläne werden neu berechnet..."), int(plans.size()));
+    for (int i = 0; i < plans.size(); ++i) {
+        bar.setPosition(i);
+        if (observer.planStarted) observer.planStarted(i);
+        QString error;
+        const bool ok = calc(plans.at(i), &error);
+        if (ok)
+            ++report.plans;
+        else {
+            ++report.failedPlans;
+            report.errors << QStringLiteral("%1: %2").arg(plans.at(i).name, error);
+        }
+        if (observer.planFinished) observer.planFinished(i, ok);
+    }
+    bar.setPosition(int(plans.size()));
+    bar.finish();
+    return report;
+}
+
+RecalcReport recalculateDaysUsingFood(const QString& ndbNo, IProgress* progress)
+{
+    if (allFoods(ndbNo)) return {};
+    return recalculateDays(daysToRecalculate(ndbNo), progress);
+}
