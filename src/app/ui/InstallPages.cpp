@@ -1,8 +1,11 @@
 #include "app/ui/InstallPages.h"
 
+#include "users/ui/UserPages.h"
+
 // One include and one call per subsystem that has pages.
 
 void installSubsystemPages(TForm1& mainWindow)
 {
     (void)mainWindow;
+    installUserPages(mainWindow);
 }
