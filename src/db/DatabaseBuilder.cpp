@@ -279,7 +279,7 @@ ExistingDatabase inspectExistingDatabase(const QString& fileName)
             const int others = db_getcount(db, QStringLiteral("SELECT COUNT(*) FROM US_ALL WHERE uname<>?"),
                                            {shippedUserName()})
                                    .toInt();
-            if (others > 0) found << QStringLiteral("%1 weitere Benutzer").arg(others);
+            if (others > 0) found << QStringLiteral("weitere Benutzer: %1").arg(others);
             const QStringList tables = db.tables();
             QStringList owned = userOwnedTables();
             owned.removeAll(QStringLiteral("US_ALL"));
@@ -287,7 +287,7 @@ ExistingDatabase inspectExistingDatabase(const QString& fileName)
             for (const QString& t : std::as_const(owned)) {
                 if (!tables.contains(t, Qt::CaseInsensitive)) continue;
                 const int n = db_getcount(db, QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE uid<>0").arg(t)).toInt();
-                if (n > 0) found << QStringLiteral("%1 Zeilen in %2").arg(n).arg(t);
+                if (n > 0) found << QStringLiteral("Zeilen in %1: %2").arg(t).arg(n);
             }
             result.kind = found.isEmpty() ? ExistingDatabase::ShippedOnly : ExistingDatabase::HoldsUserData;
             result.detail = found.join(QStringLiteral(", "));
