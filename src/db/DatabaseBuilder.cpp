@@ -258,6 +258,9 @@ CatalogueStats populateDatabase(const QSqlDatabase& db, const QString& sourceFil
 {
     const CatalogueStats stats = writeCatalogue(db, sourceFile, dataDir);
     writeReferenceData(db, dataDir);
+    // Word searches scan every food name: an index that holds the name and the number is
+    // about half the size of ABBREV and also gives food lists their name order.
+    db_query(db, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_abbrev_name ON ABBREV (Bezeichnung, NDB_NO)"));
     return stats;
 }
 
