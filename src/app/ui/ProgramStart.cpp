@@ -8,6 +8,8 @@
 #include "db/Database.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
@@ -17,6 +19,9 @@
 #include <cstring>
 
 namespace {
+// Runs from the first line of main(): the start-up check reports the time to the shown window.
+QElapsedTimer g_startClock;
+
 bool hasOption(const QStringList& arguments, const char* option)
 {
     return arguments.contains(QLatin1String(option));
@@ -50,6 +55,7 @@ void guardHeadlessRun(QApplication& app)
 
 void prepareProgramEnvironment(int argc, char** argv)
 {
+    g_startClock.start();
     bool check = false;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--check-startup") == 0) check = true;
@@ -103,7 +109,9 @@ int runProgram(QApplication& app, const QStringList& arguments)
         window.show();
         if (check) {
             QApplication::processEvents();
-            std::fprintf(stdout, "Kalvera Vital gestartet: %s\n", qPrintable(window.windowTitle()));
+            const qint64 elapsed = g_startClock.isValid() ? g_startClock.elapsed() : -1;
+            std::fprintf(stdout, "Kalvera Vital gestartet: %s\n%s\nStartzeit: %lld ms\n",
+                         qPrintable(window.windowTitle()), qPrintable(window.Label110->text()), elapsed);
             std::fflush(stdout);
         } else {
             result = app.exec();

@@ -1,0 +1,165 @@
+// Start-up decisions without a window: the single-instance guard, the program folder
+// checks, the choice of the data folder and the fatal start-up errors.
+#include "TestSupport.h"
+#include "app/Paths.h"
+#include "app/Settings.h"
+#include "app/Startup.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// A fresh database file with the whole schema at the given path.
+void makeDatabase(const QString& fileName)
+{
+    QString error;
+    QVERIFY2(openDatabaseConnection(fileName, QStringLiteral("mkdb"), &error, true), qPrintable(error));
+    {
+        createSchema(QSqlDatabase::database(QStringLiteral("mkdb")));
+    }
+    closeDatabaseConnection(QStringLiteral("mkdb"));
+}
+
+void writeText(const QString& fileName, const QByteArray& text)
+{
+    QFile f(fileName);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+}  // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup()
+    {
+        closeMainDatabase();
+        QDir::setCurrent(QDir::tempPath());
+    }
+    void secondInstanceIsRefused();
+    void preparation_data();
+    void preparation();
+    void sharedDatabaseFolder();
+    void fatalMessagesReadAsDescribed();
+    void tempFolderIsEmptied();
+};
+
+void TestStartup::secondInstanceIsRefused()
+{
+    QTemporaryDir a, b;
+    {
+        InstanceGuard first(a.path());
+        QVERIFY(first.acquire());
+        InstanceGuard second(a.path() + QStringLiteral("/"));  // same folder, other spelling
+        QCOMPARE(second.lockFileName(), first.lockFileName());
+        QVERIFY(!second.acquire());
+        InstanceGuard other(b.path());  // another installation
+        QVERIFY(other.acquire());
+    }
+    // Released with its owner.
+    InstanceGuard again(a.path());
+    QVERIFY(again.acquire());
+}
+
+void TestStartup::preparation_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("expectedError");
+    QTest::newRow("complete installation") << "db" << QString();
+    QTest::newRow("Daten.mdb missing") << "" << databaseMissingMessage();
+    QTest::newRow("Daten.mdb is no database") << "garbage" << connectionFailedMessage();
+    QTest::newRow("program folder missing") << "nofolder" << QStringLiteral("notwritable");
+}
+
+void TestStartup::preparation()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, expectedError);
+    QTemporaryDir dir;
+    QString home = dir.path() + QStringLiteral("/");
+    if (layout == QLatin1String("db")) makeDatabase(home + QStringLiteral("Daten.mdb"));
+    if (layout == QLatin1String("garbage")) writeText(home + QStringLiteral("Daten.mdb"), QByteArray(4096, 'x'));
+    if (layout == QLatin1String("nofolder")) home += QStringLiteral("fehlt/");
+    if (expectedError == QLatin1String("notwritable")) expectedError = notWritableMessage(home);
+
+    QString error;
+    const bool ok = prepareProgramRun(home, &error);
+    QCOMPARE(error, expectedError);
+    QCOMPARE(ok, expectedError.isEmpty());
+    QCOMPARE(mainDatabase().isOpen(), ok);
+    if (layout == QLatin1String("nofolder")) return;
+    QCOMPARE(programDir(), home);
+    QCOMPARE(withTrailingSlash(QDir::currentPath()), withTrailingSlash(QDir(home).canonicalPath()));
+    QVERIFY(QFileInfo(home + QStringLiteral("templates")).isDir());
+    QVERIFY(!QFile::exists(home + QStringLiteral("test.tmp")));
+    if (ok) QCOMPARE(dataDir(), home);
+}
+
+void TestStartup::sharedDatabaseFolder()
+{
+    QTemporaryDir local, server;
+    const QString home = local.path() + QStringLiteral("/");
+    makeDatabase(home + QStringLiteral("Daten.mdb"));
+    makeDatabase(server.path() + QStringLiteral("/Daten.mdb"));
+    KalveraSettings s = defaultSettings(home);
+    s.isclient = true;
+    s.serverpath = server.path();
+    QVERIFY(saveSettings(home + QStringLiteral("kalvera.ini"), s));
+
+    QString error;
+    QVERIFY2(prepareProgramRun(home, &error), qPrintable(error));
+    QCOMPARE(dataDir(), server.path() + QStringLiteral("/"));
+    QCOMPARE(QFileInfo(mainDatabase().databaseName()).canonicalFilePath(),
+             QFileInfo(server.path() + QStringLiteral("/Daten.mdb")).canonicalFilePath());
+
+    // Switched off: back to the program folder at once.
+    appSettings().isclient = false;
+    QVERIFY(openDatabase(&error));
+    QCOMPARE(dataDir(), home);
+
+    // A shared folder without the database is a fatal connection error.
+    appSettings().isclient = true;
+    appSettings().serverpath = server.path() + QStringLiteral("/leer/");
+    QVERIFY(!openDatabase(&error));
+    QCOMPARE(error, connectionFailedMessage());
+}
+
+void TestStartup::fatalMessagesReadAsDescribed()
+{
+    QCOMPARE(alreadyRunningMessage(), QStringLiteral("Kalvera wurde bereits gestartet!"));
+    QCOMPARE(notWritableMessage(QStringLiteral("/opt/kv/")),
+             QStringLiteral("Sie haben auf \"/opt/kv/\" keine Schreibrechte. Kalvera Vital kann nicht gestartet werden."));
+    QCOMPARE(databaseMissingMessage(),
+             QStringLiteral("Kalvera wurde nicht vollständig installiert. Die Datei \"Daten.mdb\" fehlt."));
+    const QString intro = QStringLiteral(
+        "Die Datenbankverbindung konnte nicht hergestellt werden. Es liegt ein Windows System Fehler vor. \n"
+        "Überprüfen Sie, ob Sie die Windows MDAC und JET4 Schnittstelle installiert ist. Sind Sie in Besitz einer "
+        "Kalvera CD, so finden Sie den Treiber dort oder auf unserer Homepage.\n");
+    QCOMPARE(connectionFailedMessage(),
+             intro + QStringLiteral("Die MDAC Schnittstelle ist Bestandteil von MS Windows und wird kostenlos von "
+                                    "Microsoft zur Verfügung gestellt."));
+    QCOMPARE(notConnectedMessage(),
+             intro + QStringLiteral("Die MDAC und JET4 Schnittstelle ist Bestandteil von MS Windows und wird "
+                                    "kostenlos von Microsoft zur Verfügung gestellt."));
+}
+
+void TestStartup::tempFolderIsEmptied()
+{
+    QTemporaryDir dir;
+    setProgramDir(dir.path());
+    clearTempDir();
+    QVERIFY(QFileInfo(tempDir()).isDir());
+    writeText(tempDir() + QStringLiteral("bericht.htm"), "<html/>");
+    writeText(tempDir() + QStringLiteral(".versteckt"), "x");
+    QDir().mkpath(tempDir() + QStringLiteral("unterordner"));
+    clearTempDir();
+    QCOMPARE(QDir(tempDir()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    QVERIFY(QFileInfo(tempDir() + QStringLiteral("unterordner")).isDir());
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
