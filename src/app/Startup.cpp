@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/Archive.h"
 #include "app/Paths.h"
 #include "app/Settings.h"
 #include "db/Database.h"
@@ -150,6 +151,22 @@ void clearTempDir()
     if (!d.exists()) QDir().mkpath(dir);
     const QStringList files = d.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& f : files) QFile::remove(d.filePath(f));
+}
+
+bool unpackTemplatePackage(QString* error)
+{
+    const QString package = programDir() + QStringLiteral("kv_templates.cpr");
+    if (!QFileInfo(package).isFile()) return true;
+    QString reason;
+    if (!unpackArchive(package, programDir(), &reason)) {
+        if (error)
+            *error = QStringLiteral("Das Vorlagenpaket \"kv_templates.cpr\" konnte nicht entpackt werden. %1")
+                         .arg(reason)
+                         .trimmed();
+        return false;
+    }
+    QFile::remove(package);
+    return true;
 }
 
 QStringList readTextLines(const QString& fileName)

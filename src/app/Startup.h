@@ -52,6 +52,11 @@ bool prepareProgramRun(const QString& programDir, QString* fatalMessage);
 // Creates TempDir when missing and deletes every file in it; failures are ignored.
 void clearTempDir();
 
+// A delivered template package ProgramDir + "kv_templates.cpr" is unpacked into the program
+// folder and then deleted. True when there was none or it was unpacked; a package that
+// cannot be unpacked stays in place and gives false with the German error text.
+bool unpackTemplatePackage(QString* error);
+
 // Lines of a text file; an empty list when it does not exist or cannot be read.
 QStringList readTextLines(const QString& fileName);
 

@@ -4,6 +4,7 @@
 #include "app/Paths.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
+#include "app/WebAddress.h"
 #include "app/IniFile.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/MessageBoxes.h"
@@ -352,8 +353,17 @@ void TestMainWindow::offlineAndOnlineModeStoredWithUser()
 
 void TestMainWindow::webAndMailCommands()
 {
-    QList<QUrl> opened;
-    m_window->openUrl = [&opened](const QUrl& u) { opened << u; };
+    struct Recorder : IWebOpener {
+        ~Recorder() override { setWebOpener(nullptr); }
+        bool open(const QUrl& u) override
+        {
+            opened << u;
+            return true;
+        }
+        QList<QUrl> opened;
+    } recorder;
+    setWebOpener(&recorder);
+    const QList<QUrl>& opened = recorder.opened;
     appSettings().makerHomepage = QStringLiteral("https://hersteller.example/");
     appSettings().serviceMail = QStringLiteral("hilfe@hersteller.example");
     m_window->command(QStringLiteral("Homepage1"))->trigger();

@@ -1,6 +1,7 @@
 // Start-up decisions without a window: the single-instance guard, the program folder
 // checks, the choice of the data folder and the fatal start-up errors.
 #include "TestSupport.h"
+#include "app/Archive.h"
 #include "app/Paths.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
@@ -46,6 +47,8 @@ private Q_SLOTS:
     void sharedDatabaseFolder();
     void fatalMessagesReadAsDescribed();
     void tempFolderIsEmptied();
+    void templatePackage_data();
+    void templatePackage();
 };
 
 void TestStartup::secondInstanceIsRefused()
@@ -159,6 +162,49 @@ void TestStartup::tempFolderIsEmptied()
     clearTempDir();
     QCOMPARE(QDir(tempDir()).entryList(QDir::Files | QDir::Hidden).size(), 0);
     QVERIFY(QFileInfo(tempDir() + QStringLiteral("unterordner")).isDir());
+}
+
+void TestStartup::templatePackage_data()
+{
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<bool>("unpacked");
+    QTest::newRow("none delivered") << "" << true;
+    QTest::newRow("templates") << "good" << true;
+    QTest::newRow("damaged package") << "garbage" << false;
+    QTest::newRow("entry leaving the folder") << "escape" << false;
+}
+
+void TestStartup::templatePackage()
+{
+    QFETCH(QString, package);
+    QFETCH(bool, unpacked);
+    QTemporaryDir dir;
+    setProgramDir(dir.path());
+    const QString file = programDir() + QStringLiteral("kv_templates.cpr");
+    if (package == QLatin1String("good")) {
+        QVERIFY(writeArchive(file, {{QStringLiteral("templates/tag.htm"), "<p>Tag</p>", false},
+                                    {QStringLiteral("templates/plan.htm"), "<p>Plan</p>", false}}));
+    } else if (package == QLatin1String("garbage")) {
+        writeText(file, QByteArray(300, 'z'));
+    } else if (package == QLatin1String("escape")) {
+        // An archive whose entry would land outside the program folder.
+        QTemporaryDir other;
+        const QString inner = other.filePath(QStringLiteral("x.cpr"));
+        QVERIFY(writeArchive(inner, {{QStringLiteral("a.htm"), "a", false}}));
+        QFile f(inner);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        bytes.replace("a.htm", "../ab");  // same length: the archive stays readable
+        writeText(file, bytes);
+    }
+    QString error;
+    QCOMPARE(unpackTemplatePackage(&error), unpacked);
+    QCOMPARE(error.isEmpty(), unpacked);
+    if (package.isEmpty()) return;
+    QCOMPARE(QFile::exists(file), !unpacked);  // a package that failed is kept
+    QCOMPARE(QFile::exists(programDir() + QStringLiteral("templates/tag.htm")), package == QLatin1String("good"));
+    QVERIFY(!QFile::exists(dir.path() + QStringLiteral("/../ab")));
+    if (!unpacked) QVERIFY(error.startsWith(QStringLiteral("Das Vorlagenpaket \"kv_templates.cpr\"")));
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -3,6 +3,7 @@
 #include "app/Paths.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
+#include "app/WebAddress.h"
 #include "app/ui/InstallPages.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/ProgressBox.h"
@@ -21,7 +22,6 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QDate>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -106,7 +106,6 @@ TForm1::TForm1(TStatusWindow* waitPopup, QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
     setWindowIcon(programIcon());
-    openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
     StatusPopup = new TStatusWindow(this);
     StatusPopup->setObjectName(QStringLiteral("StatusPopup"));
@@ -552,6 +551,9 @@ void TForm1::FormCreate()
 
         setEditText(this, "Edit33", QString::number(today.year()));
         setEditText(this, "Edit31", QString::number(today.weekNumber()));
+
+        QString packageError;
+        if (!unpackTemplatePackage(&packageError)) showError(packageError);
     } catch (const std::exception& e) {
         showError(QString::fromUtf8(e.what()));
     }
@@ -693,18 +695,12 @@ void TForm1::Label110Click()
 void TForm1::Handbuch1Click()
 {
     const QString manual = programDir() + QStringLiteral("handbuch.pdf");
-    if (QFileInfo::exists(manual) && openUrl) openUrl(QUrl::fromLocalFile(manual));
+    if (QFileInfo::exists(manual)) openWebAddress(manual);
 }
 
-void TForm1::Homepage1Click()
-{
-    if (openUrl) openUrl(QUrl(appSettings().makerHomepage));
-}
+void TForm1::Homepage1Click() { openWebAddress(appSettings().makerHomepage); }
 
-void TForm1::Kontakt1Click()
-{
-    if (openUrl) openUrl(QUrl(QStringLiteral("mailto:") + appSettings().serviceMail));
-}
+void TForm1::Kontakt1Click() { openWebAddress(QStringLiteral("mailto:") + appSettings().serviceMail); }
 
 void TForm1::Update1Click() { showPage(PageUpdate); }
 

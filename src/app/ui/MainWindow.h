@@ -17,7 +17,6 @@ class QLabel;
 class QMenu;
 class QSystemTrayIcon;
 class QTabWidget;
-class QUrl;
 class TStatusWindow;
 
 // Object names of the pages (top level: PageControl1) and of their sub-pages.
@@ -157,9 +156,6 @@ public:
     void setUserLabel(const QString& userName);
     // Whether the window lets a dialog open modally (false in a run without display).
     bool dialogsAllowed() const;
-
-    // Opens a web address, mail address or document (the desktop's handler; tests replace it).
-    std::function<void(const QUrl&)> openUrl;
 
     QTabWidget* PageControl1 = nullptr;
     TStatusWindow* StatusPopup = nullptr;
