@@ -269,10 +269,13 @@ void TestMainWindow::windowPlaces()
     if (command == QLatin1String("Zentriert1"))
         expected = QPoint(screen.width() / 2 - f.width() / 2, screen.height() / 2 - f.height() / 2);
     QCOMPARE(f.topLeft(), expected);
+    // Hidden to the tray icon, or minimised where the desktop has no notification area.
     m_window->command(QStringLiteral("ZumSymbol1"))->trigger();
-    QVERIFY(!m_window->isVisible());
+    QVERIFY(!m_window->isVisible() || m_window->isMinimized());
+    QCOMPARE(m_window->isVisible(), !m_window->tray->isVisible());
     m_window->trayClick();
     QVERIFY(m_window->isVisible());
+    QVERIFY(!m_window->isMinimized());
 }
 
 void TestMainWindow::startupFillsWindow()
@@ -311,7 +314,11 @@ void TestMainWindow::firstShowWithoutUser()
 {
     m_window->FormCreate();
     int foodPageLoads = 0;
-    m_window->addPageChangeHandler(TForm1::PageLebensmittel, [&foodPageLoads] { ++foodPageLoads; });
+    bool waitShown = false;
+    m_window->addPageChangeHandler(TForm1::PageLebensmittel, [&] {
+        ++foodPageLoads;
+        waitShown = m_window->WaitPopup->isVisible() && m_window->WaitPopup->BoxText == "Daten werden geladen...";
+    });
     m_window->WaitPopup->showPopupDirect();
     m_window->show();
     QVERIFY(!m_window->WaitPopup->isVisible());
@@ -324,6 +331,8 @@ void TestMainWindow::firstShowWithoutUser()
     QCOMPARE(m_window->pageControl(QStringLiteral("PageControl6"))->currentWidget()->objectName(),
              QString::fromLatin1(KalveraPages::LmNachschlagewerk));
     QCOMPARE(foodPageLoads, 1);
+    QVERIFY(waitShown);
+    QVERIFY(!m_window->WaitPopup->isVisible());
     QVERIFY(!m_window->FirstShow);
 
     // Later showings give no guidance again.

@@ -36,6 +36,7 @@
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -476,7 +477,7 @@ void TForm1::FormCreate()
         if (auto* w = child<QWidget>(this, "Button45")) w->hide();
         applyFormStyle(this);
         for (const char* name : {"lv", "vverb"})
-            if (auto* v = child<QAbstractItemView>(this, name)) v->setProperty("gridLines", true);
+            if (auto* v = child<QTableView>(this, name)) v->setShowGrid(true);
 
         // Window size and place: 1024 x 740, centred horizontally, top edge at y = 1.
         resize(1024, 740);
@@ -637,7 +638,21 @@ void TForm1::firstShowGuidance()
 void TForm1::PageControl1Change(int index)
 {
     const auto handlers = m_pageHandlers.value(index);
-    for (const auto& h : handlers) h();
+    if (handlers.isEmpty()) return;
+    // Loading the food lists takes a moment.
+    const bool waiting = index == PageLebensmittel;
+    if (waiting) {
+        WaitPopup->BoxText = QStringLiteral("Daten werden geladen...");
+        if (WaitPopup->isVisible()) WaitPopup->closePopUp();
+        WaitPopup->showPopupDirect();
+    }
+    try {
+        for (const auto& h : handlers) h();
+    } catch (...) {
+        if (waiting) WaitPopup->closePopUp();
+        throw;
+    }
+    if (waiting) WaitPopup->closePopUp();
 }
 
 void TForm1::setOnlineMode(bool online)
@@ -672,14 +687,21 @@ void TForm1::Zentriert1Click()
     move(screenArea.width() / 2 - frameGeometry().width() / 2, screenArea.height() / 2 - frameGeometry().height() / 2);
 }
 
-void TForm1::ZumSymbol1Click() { hide(); }
+void TForm1::ZumSymbol1Click()
+{
+    // Without a notification area a hidden window could not be brought back.
+    if (tray->isVisible())
+        hide();
+    else
+        showMinimized();
+}
 
 void TForm1::trayClick()
 {
-    if (isVisible()) {
+    if (isVisible() && !isMinimized()) {
         hide();
     } else {
-        show();
+        showNormal();
         raise();
         activateWindow();
     }
