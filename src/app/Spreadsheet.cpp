@@ -26,6 +26,9 @@ constexpr quint16 kEof = 0x000A;
 constexpr int kMaxRecordBody = 0xFFFF;
 constexpr int kMaxLabelBytes = kMaxRecordBody - 8;
 constexpr int kMaxCells = 65536;  // rows and columns are 16-bit words
+// A used range larger than this is refused rather than expanded in memory (a damaged or
+// crafted file may name a far-away last cell).
+constexpr qint64 kMaxRangeCells = 4'000'000;
 
 // Windows-1252 code points of the bytes 0x80..0x9F (0 = byte unassigned, kept as the C1 code).
 constexpr char16_t kCp1252High[32] = {
@@ -57,10 +60,16 @@ QString damagedText(const QString& fileName)
     return QStringLiteral("Die Tabellendatei „%1“ ist beschädigt und kann nicht gelesen werden.").arg(fileLabel(fileName));
 }
 
+QString tooLargeText(const QString& fileName)
+{
+    return QStringLiteral("Das Arbeitsblatt in „%1“ ist zu groß zum Einlesen.").arg(fileLabel(fileName));
+}
+
 // Rows of cells collected from records, expanded to the used range afterwards.
 struct CellGrid {
     QMap<QPair<int, int>, QString> cells;
     int rows = 0, columns = 0;
+    bool tooLarge() const { return qint64(rows) * qint64(columns) > kMaxRangeCells; }
     void set(int r, int c, const QString& text)
     {
         cells.insert({r, c}, text.trimmed());
@@ -97,6 +106,10 @@ bool readOwnBiff(const QByteArray& data, const QString& fileName, SheetRows& row
             if (record != kBof) break;
             first = false;
         } else if (record == kEof) {
+            if (grid.tooLarge()) {
+                if (error) *error = tooLargeText(fileName);
+                return false;
+            }
             rows = grid.toRows();
             return true;
         } else if (record == kNumber) {
@@ -209,6 +222,10 @@ bool readWithFreeXL(const QString& fileName, SheetRows& rows, QString* error)
     }
     // The used range runs to the last filled cell, as the sheet's own dimensions may
     // include formatted but empty cells.
+    if (grid.tooLarge()) {
+        if (error) *error = tooLargeText(fileName);
+        return false;
+    }
     rows = grid.toRows();
     return true;
 }

@@ -200,6 +200,8 @@ void TestSpreadsheet::unreadableFileLeavesRowsUnchanged_data()
     QTest::newRow("cut off before the end") << good.left(good.size() - 3) << "beschädigt";
     QTest::newRow("label longer than record") << hex(kBofHex) + hex("0402 0900 0000 0000 0000 0500 41") + hex(kEofHex)
                                               << "beschädigt";
+    QTest::newRow("last cell far away") << hex(kBofHex) + hex("0402 0900 FFFF FF00 0000 0100 41") + hex(kEofHex)
+                                        << "zu groß";
     QTest::newRow("plain text") << QByteArray("Name;Menge\nApfel;12\n") << "keine Excel-Arbeitsmappe";
     QTest::newRow("empty file") << QByteArray() << "keine Excel-Arbeitsmappe";
     QTest::newRow("xlsx") << QByteArray("PK\x03\x04 rest of a zip") << ".xlsx";
