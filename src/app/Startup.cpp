@@ -12,18 +12,18 @@
 #include <QLocale>
 #include <QLockFile>
 #include <QSqlDatabase>
-#include <QStandardPaths>
 #include <QStringDecoder>
 
 namespace {
 QStringList g_reportStyle;
 bool g_headless = false;
 
+// The user's runtime folder when the session has one, else the temporary folder.
 QString lockFolder()
 {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty() || !QFileInfo(dir).isWritable()) dir = QDir::tempPath();
-    return dir;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir() && QFileInfo(runtime).isWritable()) return runtime;
+    return QDir::tempPath();
 }
 }  // namespace
 

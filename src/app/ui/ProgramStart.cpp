@@ -6,6 +6,7 @@
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StatusWindow.h"
 #include "db/Database.h"
+#include "users/KalveraUser.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -117,6 +118,7 @@ int runProgram(QApplication& app, const QStringList& arguments)
             result = app.exec();
         }
     }
+    currentUser().setConnection(QSqlDatabase());  // lets go of the connection before it closes
     closeMainDatabase();
     return result;
 }
