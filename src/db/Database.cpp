@@ -36,6 +36,16 @@ void sqlFold(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 QString mainConnectionName() { return QStringLiteral("kalvera"); }
 
+namespace {
+QList<std::function<void()>>& closeHandlers()
+{
+    static QList<std::function<void()>> handlers;
+    return handlers;
+}
+}  // namespace
+
+void addMainDatabaseCloseHandler(std::function<void()> handler) { closeHandlers().append(std::move(handler)); }
+
 QSqlDatabase mainDatabase() { return QSqlDatabase::database(mainConnectionName(), false); }
 
 void registerSqlFunctions(const QSqlDatabase& db)
@@ -82,6 +92,8 @@ bool openDatabaseConnection(const QString& fileName, const QString& connectionNa
 
 void closeDatabaseConnection(const QString& connectionName)
 {
+    if (connectionName == mainConnectionName())
+        for (const auto& h : closeHandlers()) h();
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         if (db.isOpen()) db.close();

@@ -4,6 +4,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 QString mainConnectionName();
 // The main connection (invalid until openMainDatabase succeeded).
 QSqlDatabase mainDatabase();
@@ -12,6 +14,9 @@ QSqlDatabase mainDatabase();
 // a missing database is an error. Returns false with a German error text.
 bool openMainDatabase(const QString& fileName, QString* error = nullptr);
 void closeMainDatabase();
+// Runs before the main connection is closed or reopened, so that objects keeping a handle
+// of it (the current user) let it go and fetch the new one later.
+void addMainDatabaseCloseHandler(std::function<void()> handler);
 
 // Opens a connection of the given name on the file and registers the program's SQL
 // functions on it. With create=false a missing file is an error.

@@ -324,6 +324,10 @@ TKalveraUser& currentUser()
     const QSqlDatabase db = mainDatabase();
     if (!user) {
         user = std::make_unique<TKalveraUser>(QStringLiteral("0"), db);
+        // Let go of the handle when the main connection closes (restore, compaction, tests).
+        addMainDatabaseCloseHandler([] {
+            if (user) user->setConnection(QSqlDatabase());
+        });
     } else if (!user->ADOConnection.isOpen() || user->ADOConnection.connectionName() != db.connectionName()) {
         // The main connection was reopened (restore, compaction, another data folder).
         user->setConnection(db);

@@ -696,11 +696,10 @@ bool TUserPages::eventFilter(QObject* watched, QEvent* event)
 
 void openUserManagement(TForm1* mainWindow)
 {
-    auto* dialog = new TForm19(mainWindow);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    if (!currentUser().isLoaded() || currentUser().Username.isEmpty()) dialog->suggestLoginName();
-    centerOverMain(dialog);
-    const bool chosen = dialog->exec() == QDialog::Accepted && dialog->userChosen();
+    TForm19 dialog(mainWindow);
+    if (!currentUser().isLoaded() || currentUser().Username.isEmpty()) dialog.suggestLoginName();
+    centerOverMain(&dialog);
+    const bool chosen = dialog.exec() == QDialog::Accepted && dialog.userChosen();
     if (!chosen) {
         // Edited or deleted in the dialog: the current user shows what is stored now.
         TKalveraUser& u = currentUser();
