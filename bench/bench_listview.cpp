@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -91,11 +92,16 @@ void BM_FoodList_QueryAndFill(benchmark::State& state)
 }
 BENCHMARK(BM_FoodList_QueryAndFill)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The fill from the shipped catalogue, when the build has made it.
+// The fill from the shipped catalogue (a copy of it), when the build has made it;
+// KALVERA_BENCH_DATABASE may name another built database file.
 void BM_FoodList_Shipped(benchmark::State& state)
 {
-    const QString path = shippedDatabasePath();
-    if (!QFile::exists(path)) {
+    const QString source = qEnvironmentVariableIsEmpty("KALVERA_BENCH_DATABASE")
+                               ? shippedDatabasePath()
+                               : qEnvironmentVariable("KALVERA_BENCH_DATABASE");
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("Daten.mdb"));
+    if (!QFile::exists(source) || !QFile::copy(source, copy)) {
         state.SkipWithError("shipped database not built");
         return;
     }
@@ -103,7 +109,7 @@ void BM_FoodList_Shipped(benchmark::State& state)
     std::unique_ptr<DbTable> table;
     {
         QString error;
-        if (!openDatabaseConnection(path, name, &error)) {
+        if (!openDatabaseConnection(copy, name, &error)) {
             state.SkipWithError(qPrintable(error));
             return;
         }
