@@ -97,12 +97,14 @@ std::unique_ptr<DbTable> loadFoodList(const QString& condition, const SqlParams&
     return db_getTable(db(), foodListStatement(condition, german), params);
 }
 
-QString wordSearchCondition(const QString& word, SqlParams& params)
+QString wordSearchCondition(const QString& word, SqlParams& params, bool german)
 {
     // kv_fold gives the readable, case-folded name whether it is stored scrambled or plain,
-    // so the folded word matches "Käse" as well as "käse".
+    // so the folded word matches "Käse" as well as "käse" (measured as fast as matching the
+    // scrambled text with a character class per letter, and simpler).
     params << QVariant(QLatin1Char('%') + likeEscaped(word.trimmed().toCaseFolded()) + QLatin1Char('%'));
-    return QStringLiteral("kv_fold(A.Bezeichnung) LIKE ? ESCAPE '\\'");
+    return german ? QStringLiteral("kv_fold(A.Bezeichnung) LIKE ? ESCAPE '\\'")
+                  : QStringLiteral("kv_fold(A.Bezeichnung_ENG) LIKE ? ESCAPE '\\'");
 }
 
 QString FoodSearchResult::message() const
@@ -124,7 +126,7 @@ FoodSearchResult searchFoodsByWord(const QString& word, bool german)
         return r;
     }
     SqlParams params;
-    const QString cond = QStringLiteral("A.NDB_NO=F.NDB_NO AND ") + wordSearchCondition(w, params);
+    const QString cond = QStringLiteral("A.NDB_NO=F.NDB_NO AND ") + wordSearchCondition(w, params, german);
     r.table = loadFoodList(cond, params, german);
     r.status = r.table->rowCount() > 0 ? FoodSearchResult::Ok : FoodSearchResult::NoHits;
     return r;
@@ -241,12 +243,6 @@ bool removeFromPersonalList(const QStringList& numbers, int uid)
 std::unique_ptr<DbTable> userNames()
 {
     return db_getTable(db(), QStringLiteral("SELECT uname, pindex FROM US_ALL ORDER BY uname"));
-}
-
-QString foodDisplayName(const QString& number)
-{
-    return db_getwert(db(), QStringLiteral("SELECT Bezeichnung FROM ABBREV WHERE NDB_NO=?"),
-                      QStringLiteral("Bezeichnung"), {number});
 }
 
 std::unique_ptr<DbTable> foodNutrientValues(const QString& number, double grams)

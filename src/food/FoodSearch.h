@@ -32,9 +32,10 @@ inline constexpr int kFoodValueColumns = 6;
 inline const QString kMinThreeLetters = QStringLiteral("Bitte mindestens 3 Buchstaben angeben!");
 inline const QString kNothingFound = QStringLiteral("Es wurde kein Begriff gefunden.");
 
-// The condition that matches names containing the word, case ignored (umlauts included),
-// whether the name is stored scrambled or plain. Appends the bound value to params.
-QString wordSearchCondition(const QString& word, SqlParams& params);
+// The condition that matches names (German or English) containing the word, case ignored
+// (umlauts included), whether the name is stored scrambled or plain. Appends its bound
+// values to params.
+QString wordSearchCondition(const QString& word, SqlParams& params, bool german);
 
 struct FoodSearchResult {
     enum Status { Ok, EmptyWord, TooShort, NoHits };
@@ -81,8 +82,6 @@ bool removeFromPersonalList(const QStringList& numbers, int uid);
 std::unique_ptr<DbTable> userNames();
 
 // ---- Simple food information ----
-// Readable German name of a food; empty when unknown.
-QString foodDisplayName(const QString& number);
 // Columns Naehrstoff, Menge, Einheit: the active nutrients of the food in def_order, the
 // amount for the given grams (100 g when grams <= 0), rounded to 2 decimals.
 std::unique_ptr<DbTable> foodNutrientValues(const QString& number, double grams);

@@ -51,6 +51,10 @@ void TestFoodSearch::wordSearch_data()
     QTest::newRow("no hits") << "Schokolade" << true << none << QStringList{};
     QTest::newRow("wildcards are literal") << "%%%" << true << none << QStringList{};
     QTest::newRow("underscore literal") << "___" << true << none << QStringList{};
+    QTest::newRow("glob characters literal") << "*?[" << true << none << QStringList{};
+    QTest::newRow("class characters literal") << "[^]]" << true << none << QStringList{};
+    QTest::newRow("marker is not part of the name") << "EJ1$3" << true << none << QStringList{};
+    QTest::newRow("blank inside the word") << "roh, mit" << true << ok << QStringList{"Äpfel, roh, mit Schale"};
     QTest::newRow("english names searched") << "whole" << false << ok << QStringList{"Egg, whole, raw"};
     QTest::newRow("german word in english mode") << "gesalzen" << false << none << QStringList{};
     QTest::newRow("english word in german mode") << "salted" << true << none << QStringList{};
@@ -186,7 +190,6 @@ void TestFoodSearch::groupNamesOfUser()
 void TestFoodSearch::nutrientValuesForAmount()
 {
     FoodFixture f;
-    QCOMPARE(foodDisplayName(QStringLiteral("01123")), QStringLiteral("Ei, ganz, roh"));
     const auto per100 = foodNutrientValues(QStringLiteral("01123"), 0);
     QCOMPARE(per100->rowCount(), 10);
     QCOMPARE(per100->plainText(0, 0), QStringLiteral("Protein"));
