@@ -18,22 +18,17 @@ namespace {
 QStringList g_reportStyle;
 bool g_headless = false;
 
-// The user's runtime folder when the session has one, else the temporary folder.
-QString lockFolder()
-{
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir() && QFileInfo(runtime).isWritable()) return runtime;
-    return QDir::tempPath();
-}
+
 }  // namespace
 
 InstanceGuard::InstanceGuard(const QString& programDir)
 {
     QString canonical = QFileInfo(programDir).canonicalFilePath();
     if (canonical.isEmpty()) canonical = QDir::cleanPath(QFileInfo(programDir).absoluteFilePath());
-    const QByteArray hash =
-        QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    m_fileName = lockFolder() + QStringLiteral("/kalvera-") + QString::fromLatin1(hash) + QStringLiteral(".lock");
+    // One lock per program folder and user (users are told apart by their home folders).
+    const QByteArray key = (canonical + QLatin1Char('\n') + QDir::homePath()).toUtf8();
+    const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16);
+    m_fileName = QDir::tempPath() + QStringLiteral("/kalvera-") + QString::fromLatin1(hash) + QStringLiteral(".lock");
 }
 
 InstanceGuard::~InstanceGuard() = default;

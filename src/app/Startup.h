@@ -11,9 +11,9 @@
 
 class QLockFile;
 
-// One running program per program folder. The lock lives in the user's runtime folder or
-// the temporary folder (not in the program folder, which may be read-only); a lock left by a
-// process that no longer runs does not count.
+// One running program per program folder and user. The lock lives in the temporary folder
+// (not in the program folder, which may be read-only); a lock left by a process that no
+// longer runs does not count.
 class InstanceGuard {
 public:
     explicit InstanceGuard(const QString& programDir);
