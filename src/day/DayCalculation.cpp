@@ -42,60 +42,145 @@ double NutrientSums::value(const QString& number) const
 namespace dayinternal {
 
 SumReader::SumReader(const QSqlDatabase& db, SumSource source, const QStringList& numbers)
-    : m_numbers(numbers), m_query(db)
+    : m_numbers(numbers), m_entries(db), m_foods(db)
 {
     for (int i = 0; i < numbers.size(); ++i) m_index.insert(numbers.at(i), i);
-    QString in;
-    for (int i = 0; i < numbers.size(); ++i) in += i ? QStringLiteral(",?") : QStringLiteral("?");
     const bool day = source == SumSource::Day;
     const QString entries = day ? QStringLiteral("DAY_LM") : QStringLiteral("EP_LM");
     const QString keyCol = day ? QStringLiteral("dayid") : QStringLiteral("eplanindex");
     const QString idCol = day ? QStringLiteral("entryid") : QStringLiteral("\"index\"");
-    // Every entry appears at least once (a food without values gives one row of NULLs), so
-    // the entries' grams can be added up from the same result.
-    m_sql = QStringLiteral("SELECT l.%1, l.menge, n.Nutr_No, n.Nutr_Val FROM %2 l "
-                           "LEFT JOIN NUT_DATA n ON n.NDB_NO = l.NDB_NO%3 WHERE l.%4 = ? ORDER BY l.%1")
-                .arg(idCol, entries,
-                     numbers.isEmpty() ? QStringLiteral(" AND 0") : QStringLiteral(" AND n.Nutr_No IN (%1)").arg(in),
-                     keyCol);
-    m_query.setForwardOnly(true);
-    m_prepared = m_query.prepare(m_sql);
+    m_entriesSql = QStringLiteral("SELECT NDB_NO, menge FROM %1 WHERE %2 = ? ORDER BY %3").arg(entries, keyCol, idCol);
+    // All values of the foods in one range scan each; the nutrients summed are picked here.
+    m_foodsSql = QStringLiteral("SELECT NDB_NO, Nutr_No, Nutr_Val FROM NUT_DATA WHERE NDB_NO IN "
+                                "(SELECT NDB_NO FROM %1 WHERE %2 = ?)")
+                     .arg(entries, keyCol);
+    m_entries.setForwardOnly(true);
+    m_foods.setForwardOnly(true);
+    m_prepared = m_entries.prepare(m_entriesSql) && m_foods.prepare(m_foodsSql);
+}
+
+void SumReader::loadFoodsOf(qint64 key)
+{
+    m_foods.bindValue(0, key);
+    if (!m_foods.exec()) throw DbError(m_foods.lastError().text(), m_foodsSql);
+    QHash<QString, QList<double>> fresh;
+    while (m_foods.next()) {
+        const QString food = m_foods.value(0).toString();
+        if (m_values.contains(food)) continue;
+        const auto it = m_index.constFind(m_foods.value(1).toString());
+        if (it == m_index.constEnd()) continue;
+        QList<double>& values = fresh[food];
+        if (values.isEmpty()) values.resize(m_numbers.size(), 0.0);
+        const QVariant v = m_foods.value(2);
+        if (!v.isNull()) values[it.value()] = v.toDouble();
+    }
+    m_foods.finish();
+    for (auto it = fresh.begin(); it != fresh.end(); ++it) m_values.insert(it.key(), std::move(it.value()));
 }
 
 NutrientSums SumReader::read(const QString& key)
 {
-    if (!m_prepared) throw DbError(m_query.lastError().text(), m_sql);
-    int p = 0;
-    for (const QString& n : m_numbers) m_query.bindValue(p++, n);
-    m_query.bindValue(p, key.toLongLong());
-    if (!m_query.exec()) throw DbError(m_query.lastError().text(), m_sql);
+    if (!m_prepared) throw DbError(m_entries.lastError().text(), m_entriesSql);
+    const qint64 k = key.toLongLong();
+    m_entries.bindValue(0, k);
+    if (!m_entries.exec()) throw DbError(m_entries.lastError().text(), m_entriesSql);
+    QList<QPair<QString, double>> entries;
+    bool missing = false;
+    while (m_entries.next()) {
+        const QString food = m_entries.value(0).toString();
+        const QVariant grams = m_entries.value(1);
+        entries.append({food, grams.isNull() ? 0.0 : grams.toDouble()});
+        if (!m_values.contains(food)) missing = true;
+    }
+    m_entries.finish();
+    if (missing) loadFoodsOf(k);
 
     NutrientSums sums;
     sums.numbers = m_numbers;
+    sums.entryCount = int(entries.size());
     QList<double> acc(m_numbers.size(), 0.0);
-    qint64 lastEntry = -1;
-    bool first = true;
-    while (m_query.next()) {
-        const qint64 entry = m_query.value(0).toLongLong();
-        const double grams = m_query.value(1).isNull() ? 0.0 : m_query.value(1).toDouble();
-        if (first || entry != lastEntry) {
-            first = false;
-            lastEntry = entry;
-            ++sums.entryCount;
-            sums.totalGrams += grams;
-        }
-        const QVariant number = m_query.value(2);
-        if (number.isNull()) continue;
-        const auto it = m_index.constFind(number.toString());
-        if (it == m_index.constEnd()) continue;
-        const QVariant v = m_query.value(3);
-        if (v.isNull()) continue;
-        acc[it.value()] += v.toDouble() * grams / 100.0;
+    for (const auto& [food, grams] : entries) {
+        sums.totalGrams += grams;
+        const auto it = m_values.constFind(food);
+        if (it == m_values.constEnd()) continue;  // a food without values adds nothing
+        const QList<double>& values = it.value();
+        for (int i = 0; i < acc.size(); ++i) acc[i] += values.at(i) * grams / 100.0;
     }
-    m_query.finish();
     sums.values.reserve(acc.size());
     for (double s : acc) sums.values.append(roundedSum(s));
     return sums;
+}
+
+SumWriter::SumWriter(const QSqlDatabase& db) : m_db(db), m_delete(db), m_insert(db), m_update(db), m_control(db)
+{
+    m_delete.prepare(QStringLiteral("DELETE FROM DAY_SUM WHERE dayid=?"));
+    m_insert.prepare(QStringLiteral("INSERT INTO DAY_SUM (dayid,uid,Nutr_No,Sum_Val) VALUES (?,?,?,?)"));
+    m_update.prepare(QStringLiteral("UPDATE DAY_ALL SET Kcal=?, sum_menge=? WHERE dayid=?"));
+}
+
+SumWriter::~SumWriter()
+{
+    if (m_open) m_db.rollback();
+}
+
+bool SumWriter::exec(QSqlQuery& q, QString* error)
+{
+    if (q.exec()) return true;
+    if (error) *error = q.lastError().text() + QLatin1Char('\n') + q.lastQuery();
+    return false;
+}
+
+bool SumWriter::begin(QString* error)
+{
+    if (m_open) return true;
+    if (!m_db.transaction()) {
+        if (error) *error = m_db.lastError().text();
+        return false;
+    }
+    m_open = true;
+    return true;
+}
+
+bool SumWriter::write(const QString& dayId, const QString& uid, const NutrientSums& sums, QString* error)
+{
+    const qint64 day = dayId.toLongLong();
+    const qint64 user = uid.toLongLong();
+    if (!m_control.exec(QStringLiteral("SAVEPOINT daysums"))) {
+        if (error) *error = m_control.lastError().text();
+        return false;
+    }
+    m_delete.bindValue(0, day);
+    bool ok = exec(m_delete, error);
+    double energy = 0;
+    if (ok && sums.entryCount > 0) {
+        for (int i = 0; ok && i < sums.numbers.size(); ++i) {
+            m_insert.bindValue(0, day);
+            m_insert.bindValue(1, user);
+            m_insert.bindValue(2, sums.numbers.at(i));
+            m_insert.bindValue(3, sums.values.at(i));
+            ok = exec(m_insert, error);
+        }
+        energy = sums.value(NutrNo::Energy);
+    }
+    if (ok) {
+        m_update.bindValue(0, energy);
+        m_update.bindValue(1, sums.entryCount > 0 ? roundedSum(sums.totalGrams) : 0.0);
+        m_update.bindValue(2, day);
+        ok = exec(m_update, error);
+    }
+    if (!ok) m_control.exec(QStringLiteral("ROLLBACK TO daysums"));
+    m_control.exec(QStringLiteral("RELEASE daysums"));
+    return ok;
+}
+
+bool SumWriter::commit(QString* error)
+{
+    if (!m_open) return true;
+    m_open = false;
+    if (m_db.commit()) return true;
+    if (error) *error = m_db.lastError().text();
+    m_db.rollback();
+    return false;
 }
 
 QList<SqlStatement> sumStatements(const QString& dayId, const QString& uid, const NutrientSums& sums, double* kcal,

@@ -90,36 +90,59 @@ RecalcReport recalculateDays(const QList<RecalcDay>& days, IProgress* progress, 
     IProgress& bar = progress ? *progress : none;
     bar.start(QStringLiteral("Tage werden neu berechnet..."), int(days.size()));
     dayinternal::SumReader reader(db, SumSource::Day, nutrients().ActiveNutrients.numbers);
+    dayinternal::SumWriter writer(db);
     // Profiles of the days' users, loaded once per user.
     std::map<QString, std::unique_ptr<TKalveraUser>> owners;
     const DayFollowUp followUp = followUpHook();
 
-    for (int i = 0; i < days.size(); ++i) {
-        const RecalcDay& day = days.at(i);
-        bar.setPosition(i);
-        if (observer.dayStarted) observer.dayStarted(i);
-        bool ok = true;
-        try {
-            const NutrientSums sums = reader.read(day.dayId);
-            QString error;
-            if (!db_sendAtomic(db, dayinternal::sumStatements(day.dayId, day.uid, sums, nullptr, nullptr), &error)) {
-                ok = false;
+    // The sums are written in blocks of days, one transaction each; the follow-ups of a
+    // block run after its commit, outside of it.
+    constexpr int kBlock = 100;
+    for (int start = 0; start < days.size(); start += kBlock) {
+        const int end = std::min<int>(start + kBlock, int(days.size()));
+        QList<int> written;
+        QString error;
+        if (!writer.begin(&error)) {
+            for (int i = start; i < end; ++i) {
+                ++report.failedDays;
+                report.errors << QStringLiteral("%1: %2").arg(days.at(i).date, error);
+            }
+            continue;
+        }
+        for (int i = start; i < end; ++i) {
+            const RecalcDay& day = days.at(i);
+            bar.setPosition(i);
+            if (observer.dayStarted) observer.dayStarted(i);
+            bool ok = false;
+            try {
+                ok = writer.write(day.dayId, day.uid, reader.read(day.dayId), &error);
+            } catch (const DbError& e) {
+                error = e.text();
+            }
+            if (ok)
+                written << i;
+            else {
+                ++report.failedDays;
                 report.errors << QStringLiteral("%1: %2").arg(day.date, error);
             }
-        } catch (const DbError& e) {
-            ok = false;
-            report.errors << QStringLiteral("%1: %2").arg(day.date, e.text());
+            if (observer.dayFinished) observer.dayFinished(i, ok);
         }
-        if (ok && followUp) {
+        if (!writer.commit(&error)) {
+            for (int i : written) report.errors << QStringLiteral("%1: %2").arg(days.at(i).date, error);
+            report.failedDays += int(written.size());
+            continue;
+        }
+        report.days += int(written.size());
+        if (!followUp) continue;
+        for (int i : written) {
+            const RecalcDay& day = days.at(i);
             auto& owner = owners[day.uid];
             if (!owner) {
                 owner = std::make_unique<TKalveraUser>(day.uid, db);
-                if (!owner->LoadUserByUID(day.uid)) owner->reset();
+                owner->LoadUserByUID(day.uid);
             }
             if (owner->isLoaded()) followUp(day, *owner);
         }
-        ok ? ++report.days : ++report.failedDays;
-        if (observer.dayFinished) observer.dayFinished(i, ok);
     }
     bar.setPosition(int(days.size()));
     bar.finish();

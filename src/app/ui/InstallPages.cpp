@@ -1,5 +1,6 @@
 #include "app/ui/InstallPages.h"
 
+#include "day/ui/DayPages.h"
 #include "users/ui/UserPages.h"
 
 // One include and one call per subsystem that has pages.
@@ -7,5 +8,6 @@
 void installSubsystemPages(TForm1& mainWindow)
 {
     (void)mainWindow;
+    installDayPages(mainWindow);
     installUserPages(mainWindow);
 }

@@ -1,0 +1,216 @@
+#include "day/ui/DailyRequirementPage.h"
+
+#include "app/ui/MainWindow.h"
+#include "app/ui/StatusWindow.h"
+#include "day/ui/TMinMax.h"
+#include "db/Database.h"
+#include "db/Values.h"
+#include "widgets/TOstListview.h"
+
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QRadioButton>
+#include <QScatterSeries>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+namespace {
+
+// Icons 3 (reached), 4 (too low) and 5 (too high) of the list's image list.
+QIcon verdictIcon(const QColor& colour, const QString& sign)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(colour);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(1, 1, 14, 14);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(11);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, sign);
+    return QIcon(pm);
+}
+
+QScatterSeries* pointSeries(QChart* chart, const QString& name, const QColor& colour)
+{
+    auto* s = new QScatterSeries(chart);
+    s->setName(name);
+    s->setColor(colour);
+    s->setBorderColor(colour.darker());
+    s->setMarkerSize(9);
+    s->setPointLabelsVisible(true);
+    s->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    s->setPointLabelsClipping(false);
+    chart->addSeries(s);
+    return s;
+}
+
+}  // namespace
+
+DailyRequirementPage::DailyRequirementPage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("DailyRequirementPage"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* choice = new QGroupBox(QStringLiteral("Referenzstandard"), this);
+    auto* choiceLine = new QHBoxLayout(choice);
+    tdis = new QRadioButton(QStringLiteral("internationaler Standard"), choice);
+    tdis->setObjectName(QStringLiteral("tdis"));
+    tddge = new QRadioButton(QStringLiteral("DGE Standard"), choice);
+    tddge->setObjectName(QStringLiteral("tddge"));
+    tddge->setChecked(true);
+    tddri = new QRadioButton(QStringLiteral("DRI Report"), choice);
+    tddri->setObjectName(QStringLiteral("tddri"));
+    RadioButton12 = new QRadioButton(QStringLiteral("RQ Standard"), choice);
+    RadioButton12->setObjectName(QStringLiteral("RadioButton12"));
+    for (QRadioButton* b : {tdis, tddge, tddri, RadioButton12}) {
+        choiceLine->addWidget(b);
+        connect(b, &QRadioButton::clicked, this, &DailyRequirementPage::tddgeClick);
+    }
+    choiceLine->addStretch();
+    CheckBox10 = new QCheckBox(QStringLiteral("Prozentual"), choice);
+    CheckBox10->setObjectName(QStringLiteral("CheckBox10"));
+    choiceLine->addWidget(CheckBox10);
+    connect(CheckBox10, &QCheckBox::clicked, this, &DailyRequirementPage::CheckBox10Click);
+    layout->addWidget(choice);
+
+    lv4 = new TOstListview(this);
+    lv4->setObjectName(QStringLiteral("lv4"));
+    lv4->setRootIsDecorated(false);
+    lv4->setHeaderLabels({QString(), QStringLiteral("Bezeichnung"), QStringLiteral("erreichte Menge (mg)"),
+                          QStringLiteral("min. Menge (mg)"), QStringLiteral("max. Menge (mg)"),
+                          QStringLiteral("Auswertung")});
+    QList<QIcon> icons(6);
+    icons[3] = verdictIcon(QColor(9, 145, 54), QStringLiteral("✓"));
+    icons[4] = verdictIcon(QColor(9, 91, 149), QStringLiteral("↓"));
+    icons[5] = verdictIcon(QColor(200, 30, 30), QStringLiteral("↑"));
+    lv4->setSmallImages(icons);
+    layout->addWidget(lv4, 2);
+    connect(lv4, &QTreeWidget::itemSelectionChanged, this, &DailyRequirementPage::lv4Click);
+
+    MinMax1 = new TMinMax(this);
+    MinMax1->setObjectName(QStringLiteral("MinMax1"));
+    MinMax1->Einheit = QStringLiteral(" mg");
+    layout->addWidget(MinMax1);
+
+    m_chart = new QChart;
+    m_chart->setBackgroundRoundness(0);
+    minSeries = pointSeries(m_chart, QStringLiteral("Min. Dosis"), QColor(9, 91, 149));
+    maxSeries = pointSeries(m_chart, QStringLiteral("Max. Dosis"), QColor(253, 125, 11));
+    reachedSeries = pointSeries(m_chart, QStringLiteral("erreichte Dosis"), QColor(9, 145, 54));
+    auto* x = new QCategoryAxis(m_chart);
+    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    x->setLabelsAngle(-60);
+    auto* y = new QValueAxis(m_chart);
+    m_chart->addAxis(x, Qt::AlignBottom);
+    m_chart->addAxis(y, Qt::AlignLeft);
+    for (QScatterSeries* s : {minSeries, maxSeries, reachedSeries}) {
+        s->attachAxis(x);
+        s->attachAxis(y);
+    }
+    Chart10 = new QChartView(m_chart, this);
+    Chart10->setObjectName(QStringLiteral("Chart10"));
+    Chart10->setRenderHint(QPainter::Antialiasing);
+    Chart10->setMinimumHeight(260);
+    layout->addWidget(Chart10, 3);
+}
+
+ReferenceStandard DailyRequirementPage::standard() const
+{
+    if (tdis->isChecked()) return ReferenceStandard::International;
+    if (tddri->isChecked()) return ReferenceStandard::DRI;
+    if (RadioButton12->isChecked()) return ReferenceStandard::RQ;
+    return ReferenceStandard::DGE;
+}
+
+void DailyRequirementPage::pageOpened()
+{
+    fillTagesDosis(false);
+    if (lv4->count() > 0) {
+        lv4->setCurrentItem(lv4->row(0));
+        lv4->row(0)->setSelected(true);
+        lv4Click();
+    }
+}
+
+void DailyRequirementPage::tddgeClick() { fillTagesDosis(CheckBox10->isChecked()); }
+
+void DailyRequirementPage::CheckBox10Click() { fillTagesDosis(CheckBox10->isChecked()); }
+
+void DailyRequirementPage::fillTagesDosis(bool percent)
+{
+    TStatusWindow* popup = TForm1::instance() ? TForm1::instance()->StatusPopup : nullptr;
+    const QString date = currentDate ? currentDate() : QString();
+    if (popup) {
+        popup->BoxText = QStringLiteral("Tagesdosis vom ") + date + QStringLiteral(" wird berechnet... ");
+        popup->showPopupDirect();
+    }
+    minSeries->clear();
+    maxSeries->clear();
+    reachedSeries->clear();
+    lv4->clear();
+    MinMax1->printGraph(QString(), 0, 0, 0);
+    m_rows.clear();
+    try {
+        const QString dayId = currentDayId ? currentDayId() : QString();
+        m_rows = dailyRequirement(mainDatabase(), dayId, standard());
+    } catch (...) {
+        if (popup) popup->closePopUp();
+        throw;
+    }
+    for (const RequirementRow& r : m_rows) putintagesdosis(r, percent);
+    layoutAxes(percent);
+    lv4->sortRows(1, true);
+    lv4->fitColumns();
+    if (popup) popup->closePopUp();
+}
+
+void DailyRequirementPage::putintagesdosis(const RequirementRow& r, bool percent)
+{
+    QTreeWidgetItem* item = lv4->addRow(QString(), {r.label, r.reachedText, numberText(r.minimum),
+                                                    numberText(r.maximum), verdictText(r.verdict)});
+    const int icon = verdictIcon(r.verdict);
+    item->setData(0, ListRole::ImageIndex, icon);
+    item->setIcon(0, lv4->smallImages().value(icon));
+    item->setData(0, ListRole::Id, r.label);
+    const qreal x = minSeries->count();
+    minSeries->append(x, r.chartMinimum(percent));
+    maxSeries->append(x, r.chartMaximum(percent));
+    reachedSeries->append(x, r.chartReached(percent));
+}
+
+void DailyRequirementPage::layoutAxes(bool percent)
+{
+    auto* x = qobject_cast<QCategoryAxis*>(m_chart->axes(Qt::Horizontal).value(0));
+    auto* y = qobject_cast<QValueAxis*>(m_chart->axes(Qt::Vertical).value(0));
+    for (const QString& label : x->categoriesLabels()) x->remove(label);
+    double top = percent ? 100.0 : 1.0;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        x->append(m_rows.at(i).label, i);
+        top = std::max({top, m_rows.at(i).chartMaximum(percent), m_rows.at(i).chartReached(percent)});
+    }
+    x->setRange(-0.5, std::max<qsizetype>(1, m_rows.size()) - 0.5);
+    y->setRange(0, top * 1.1);
+    y->setTitleText(percent ? QStringLiteral("% der max. Dosis") : QStringLiteral("mg"));
+}
+
+void DailyRequirementPage::lv4Click()
+{
+    QTreeWidgetItem* item = lv4->currentItem();
+    if (!item) return;
+    const QString label = item->text(1);
+    for (const RequirementRow& r : m_rows)
+        if (r.label == label) {
+            MinMax1->printGraph(r.label, r.minimum, r.maximum, r.reached);
+            return;
+        }
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The sub-page "Tagesbedarf": the current day's amounts against the minimum and maximum
+// daily doses of a reference standard, as a list with verdicts, a point chart (absolute or
+// in % of the maximum) and the band gauge of the selected row.
+#include "day/DailyRequirement.h"
+
+#include <QList>
+#include <QWidget>
+#include <functional>
+
+class QChart;
+class QChartView;
+class QCheckBox;
+class QRadioButton;
+class QScatterSeries;
+class TMinMax;
+class TOstListview;
+
+class DailyRequirementPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit DailyRequirementPage(QWidget* parent = nullptr);
+
+    // Where the page finds the day to show (day number, empty for none) and its date.
+    std::function<QString()> currentDayId;
+    std::function<QString()> currentDate;
+
+    ReferenceStandard standard() const;
+    const QList<RequirementRow>& rows() const { return m_rows; }
+
+    QRadioButton* tdis = nullptr;          // "internationaler Standard"
+    QRadioButton* tddge = nullptr;         // "DGE Standard" (chosen at start)
+    QRadioButton* tddri = nullptr;         // "DRI Report"
+    QRadioButton* RadioButton12 = nullptr; // the fourth standard
+    TOstListview* lv4 = nullptr;
+    QChartView* Chart10 = nullptr;
+    QCheckBox* CheckBox10 = nullptr;       // "Prozentual"
+    TMinMax* MinMax1 = nullptr;
+    QScatterSeries* minSeries = nullptr;     // "Min. Dosis"
+    QScatterSeries* maxSeries = nullptr;     // "Max. Dosis"
+    QScatterSeries* reachedSeries = nullptr; // "erreichte Dosis"
+
+public Q_SLOTS:
+    // Opening the page: the list for the current day, the first row in the band gauge.
+    void pageOpened();
+    void fillTagesDosis(bool percent);
+    void tddgeClick();
+    void CheckBox10Click();
+    void lv4Click();
+
+private:
+    void putintagesdosis(const RequirementRow& row, bool percent);
+    void layoutAxes(bool percent);
+    QChart* m_chart = nullptr;
+    QList<RequirementRow> m_rows;
+};

@@ -1,0 +1,202 @@
+#include "day/ui/NutrientSumPanel.h"
+
+#include "day/ui/TStatusImage.h"
+#include "db/Database.h"
+#include "db/Values.h"
+#include "widgets/TOstListview.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QColor kEnergyColour(9, 145, 54);
+const QColor kCarbColour(246, 255, 101);
+const QColor kProteinColour(0, 170, 0);
+const QColor kFatColour(135, 206, 235);
+const QColor kWaterColour(0, 0, 128);
+const QColor kEnergyOver(250, 176, 0);
+const QColor kMaxLine(255, 87, 87);
+
+TStatusImage* shareGauge(QWidget* parent, const QString& name, const QString& caption, const QColor& colour)
+{
+    auto* g = new TStatusImage(parent);
+    g->setObjectName(name);
+    g->Caption = caption;
+    g->Einheit = QStringLiteral("%");
+    g->procentValue = true;
+    g->captionPosTop = true;
+    g->isPosColor = colour;
+    g->overHeadColor = Qt::red;
+    g->maxPosLineColor = kMaxLine;
+    return g;
+}
+}  // namespace
+
+NutrientSumPanel::NutrientSumPanel(Mode mode, QWidget* parent) : QWidget(parent), m_mode(mode)
+{
+    const bool day = mode == DayMode;
+    setObjectName(day ? QStringLiteral("daySums") : QStringLiteral("planSums"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* rowLine = new QHBoxLayout;
+    anzeige = new TOstListview(this);
+    anzeige->setObjectName(day ? QStringLiteral("anzeige") : QStringLiteral("anzeige2"));
+    anzeige->setRootIsDecorated(false);
+    anzeige->setFixedHeight(anzeige->header()->sizeHint().height() + 2 * anzeige->fontMetrics().height() + 6);
+    anzeige->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    rowLine->addWidget(anzeige, 1);
+    auto* unitButtons = new QVBoxLayout;
+    easyButton = new QPushButton(QStringLiteral("E"), this);
+    easyButton->setObjectName(day ? QStringLiteral("EasyButton") : QStringLiteral("EasyButton2"));
+    easyButton->setToolTip(QStringLiteral("Große Werte in g bzw. mg anzeigen"));
+    storedButton = new QPushButton(QStringLiteral("G"), this);
+    storedButton->setObjectName(day ? QStringLiteral("StoredUnitButton") : QStringLiteral("StoredUnitButton2"));
+    storedButton->setToolTip(QStringLiteral("Werte in den gespeicherten Einheiten anzeigen"));
+    storedButton->setVisible(false);
+    for (QPushButton* b : {easyButton, storedButton}) {
+        b->setFixedWidth(28);
+        b->setProperty("kvKeepEnabled", true);
+        unitButtons->addWidget(b);
+    }
+    unitButtons->addStretch();
+    rowLine->addLayout(unitButtons);
+    layout->addLayout(rowLine);
+
+    auto* lower = new QHBoxLayout;
+    auto* gauges = new QVBoxLayout;
+    if (day) {
+        maxKcalImg = new TStatusImage(this);
+        maxKcalImg->setObjectName(QStringLiteral("maxKcalImg"));
+        maxKcalImg->Einheit = QStringLiteral(" KCal");
+        maxKcalImg->isPosColor = kEnergyColour;
+        maxKcalImg->overHeadColor = kEnergyOver;
+        maxKcalImg->maxPosLineColor = kMaxLine;
+        maxKcalImg->Caption = QStringLiteral("Energie");
+        gauges->addWidget(maxKcalImg);
+    }
+    const QString suffix = day ? QString() : QStringLiteral("1");
+    kh_status = shareGauge(this, QStringLiteral("kh_status") + suffix, QStringLiteral("Kohlenhydrate"), kCarbColour);
+    eiw_status = shareGauge(this, QStringLiteral("eiw_status") + suffix, QStringLiteral("Proteine"), kProteinColour);
+    fett_status = shareGauge(this, QStringLiteral("fett_status") + suffix, QStringLiteral("Fette"), kFatColour);
+    gauges->addWidget(kh_status);
+    gauges->addWidget(eiw_status);
+    gauges->addWidget(fett_status);
+    gauges->addStretch();
+    lower->addLayout(gauges, 3);
+
+    auto* pieBox = new QVBoxLayout;
+    m_chart = new QChart;
+    m_chart->addSeries(new QPieSeries(m_chart));
+    m_chart->legend()->setAlignment(Qt::AlignRight);
+    m_chart->setBackgroundRoundness(0);
+    titelgraph = new QChartView(m_chart, this);
+    titelgraph->setObjectName(day ? QStringLiteral("titelgraph") : QStringLiteral("titelgraph2"));
+    titelgraph->setRenderHint(QPainter::Antialiasing);
+    titelgraph->setMinimumSize(260, 180);
+    pieBox->addWidget(titelgraph, 1);
+    CheckBox1 = new QCheckBox(QStringLiteral("Wasseranteil berücksichtigen"), this);
+    CheckBox1->setObjectName(day ? QStringLiteral("CheckBox1") : QStringLiteral("CheckBox2"));
+    pieBox->addWidget(CheckBox1);
+    lower->addLayout(pieBox, 2);
+    layout->addLayout(lower, 1);
+
+    connect(CheckBox1, &QCheckBox::clicked, this, &NutrientSumPanel::waterToggled);
+    connect(easyButton, &QPushButton::clicked, this, &NutrientSumPanel::EasyEinheitClick);
+    connect(storedButton, &QPushButton::clicked, this, &NutrientSumPanel::easyEinheitBackClick);
+}
+
+bool NutrientSumPanel::withWater() const { return CheckBox1->isChecked(); }
+
+void NutrientSumPanel::setNutrientColumns(const QStringList& captions)
+{
+    m_sumRow.delAllColumns();
+    for (const QString& c : captions) m_sumRow.addColumn(c);
+    m_sumRow.status = 1;
+    renderSumRow();
+}
+
+void NutrientSumPanel::showSums(const QString& key, const DayTargets& targets, double energyLimit)
+{
+    const SumDisplay d = sumDisplay(mainDatabase(), m_mode == DayMode ? SumSource::Day : SumSource::Plan, key,
+                                    nutrients().ActiveNutrients, withWater());
+    showDisplay(d, targets, energyLimit);
+}
+
+void NutrientSumPanel::showDisplay(const SumDisplay& display, const DayTargets& targets, double energyLimit)
+{
+    m_display = display;
+    // Targets first, with nothing reached; the reached shares only with an energy above 0.
+    const EnergyShares reached = display.sharesShown ? display.shares : EnergyShares{};
+    eiw_status->printGraph(round2(targets.proteinShare), reached.protein);
+    kh_status->printGraph(round2(targets.carbShare), reached.carbs);
+    fett_status->printGraph(round2(targets.fatShare), reached.fat);
+    if (maxKcalImg) maxKcalImg->printGraph(round2(energyLimit), display.hasEnergy ? round2(display.kcal) : 0.0);
+
+    // The sum row: one line, values matched to the columns by nutrient number.
+    if (m_sumRow.columnCaptions() != display.captions) {
+        m_sumRow.delAllColumns();
+        for (const QString& c : display.captions) m_sumRow.addColumn(c);
+    }
+    m_sumRow.clearLines();
+    m_sumRow.status = 1;
+    if (!display.values.isEmpty()) m_sumRow.addLine(display.values.first(), display.values.mid(1));
+    renderSumRow();
+    easyButton->setVisible(true);
+    storedButton->setVisible(false);
+    drawPie();
+}
+
+void NutrientSumPanel::redrawEnergyGauge(double limit)
+{
+    if (maxKcalImg) maxKcalImg->printGraph(round2(limit), m_display.hasEnergy ? round2(m_display.kcal) : 0.0);
+}
+
+void NutrientSumPanel::renderSumRow()
+{
+    anzeige->clear();
+    anzeige->setColumnCount(0);
+    anzeige->setHeaderLabels(m_sumRow.columnCaptions());
+    if (m_sumRow.lineCount() > 0) anzeige->addRow(m_sumRow.lineCaption(0), m_sumRow.subItems(0));
+    anzeige->fitColumnsTitle();
+}
+
+void NutrientSumPanel::drawPie()
+{
+    auto* series = qobject_cast<QPieSeries*>(m_chart->series().value(0));
+    series->clear();
+    m_chart->setTitle(m_display.pieTitle);
+    for (const PieSlice& s : m_display.slices) {
+        QPieSlice* slice = series->append(s.label + QStringLiteral(" ") + numberText(s.value), s.value);
+        switch (s.kind) {
+        case PieSlice::Fat: slice->setColor(kFatColour); break;
+        case PieSlice::Protein: slice->setColor(kProteinColour); break;
+        case PieSlice::Carbs: slice->setColor(kCarbColour); break;
+        case PieSlice::Water: slice->setColor(kWaterColour); break;
+        }
+    }
+}
+
+void NutrientSumPanel::EasyEinheitClick()
+{
+    EasyEinheit(m_sumRow);
+    renderSumRow();
+    easyButton->setVisible(false);
+    storedButton->setVisible(true);
+}
+
+void NutrientSumPanel::easyEinheitBackClick()
+{
+    easyEinheitBack(m_sumRow);
+    renderSumRow();
+    easyButton->setVisible(true);
+    storedButton->setVisible(false);
+}

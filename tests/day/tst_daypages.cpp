@@ -1,0 +1,309 @@
+// The day pages as a user drives them: the amount dialog with portions, adding, calculating
+// and removing on the input page, the requirement page, the recalculation dialog and the
+// pages in the main window.
+#include "DayFixture.h"
+
+#include "app/ui/MainWindow.h"
+#include "day/DayProtocol.h"
+#include "day/ui/DailyRequirementPage.h"
+#include "day/ui/DayInputPage.h"
+#include "day/ui/DayPages.h"
+#include "day/ui/ModalRunner.h"
+#include "day/ui/NutrientSumPanel.h"
+#include "day/ui/TForm10.h"
+#include "day/ui/TForm2.h"
+#include "day/ui/TMinMax.h"
+#include "day/ui/TStatusImage.h"
+#include "day/ui/TStatusLabel.h"
+#include "users/KalveraUser.h"
+#include "widgets/TOstListview.h"
+#include "widgets/TTreeView_DB.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScatterSeries>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QtTest>
+
+class TestDayPages : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DayFixture> f;
+    std::unique_ptr<RecordingMessages> msgs;
+    std::unique_ptr<FixedClock> clock;
+    QString anna, ben;
+    const QString apple = QStringLiteral("09003");
+    const QString egg = QStringLiteral("01123");
+
+    // The amount dialog answers with the given amount text ("Weiter").
+    static void answerAmount(const QString& amount)
+    {
+        setDayModalRunner([amount](QDialog& d) {
+            d.setResult(QDialog::Rejected);
+            if (auto* form = qobject_cast<TForm2*>(&d)) {
+                form->edit1->setText(amount);
+                form->Button1->click();
+            }
+            return d.result();
+        });
+    }
+    static void selectRow(TOstListview* list, const QString& id)
+    {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->row(i)->data(0, ListRole::Id).toString() == id) list->setCurrentItem(list->row(i));
+    }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<DayFixture>();
+        msgs = std::make_unique<RecordingMessages>();
+        clock = std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 14), QTime(10, 15)));
+        anna = QString::number(f->database.addUser(QStringLiteral("Anna")));
+        ben = QString::number(f->database.addUser(QStringLiteral("Ben")));
+        f->database.exec("UPDATE US_ALL SET eprozent=20, kprozent=50, fprozent=30, fettanteil=18");
+        f->database.exec("INSERT INTO US_LM (uid, NDB_NO) VALUES (?, '09003'), (?, '01123')",
+                         {anna.toLongLong(), anna.toLongLong()});
+        QVERIFY(switchCurrentUser(anna));
+    }
+    void cleanup()
+    {
+        setDayModalRunner({});
+        switchCurrentUser(QString());
+        clock.reset();
+        msgs.reset();
+        f.reset();
+    }
+
+    void amountDialogWithPortions()
+    {
+        TForm2 dialog;
+        dialog.setFood(apple, QStringLiteral("Äpfel, roh, mit Schale"));
+        QStringList seen;
+        setDayModalRunner([&](QDialog& d) {
+            d.setResult(QDialog::Rejected);
+            auto& form = static_cast<TForm2&>(d);
+            seen << form.ComboBox1->currentText() << form.edit1->text() << form.edit2->text() << form.Label5->text()
+                 << form.zeitanzeige->text();
+            form.UpDown2->stepUp();  // the first step after showing starts at one portion
+            form.UpDown2->stepUp();
+            seen << form.edit1->text() << form.edit2->text();
+            form.Button1->click();
+            return d.result();
+        });
+        QVERIFY(dialog.execute());
+        QCOMPARE(seen.mid(0, 5), (QStringList{"mittelgroß -   182.00 (g)", "182", "1", "182Gramm", "10:15:00"}));
+        QCOMPARE(seen.mid(5), (QStringList{"364", "2"}));
+        QCOMPARE(dialog.amountText(), QStringLiteral("364"));
+        QCOMPARE(dialog.timeText(), QStringLiteral("10:15:00"));
+
+        // "0" is a cancel; an amount that is not a number keeps the dialog open with a message.
+        answerAmount(QStringLiteral("0"));
+        QVERIFY(!dialog.execute());
+        QVERIFY(msgs->errors.isEmpty());
+        answerAmount(QStringLiteral("1.2.3"));
+        QVERIFY(!dialog.execute());
+        QCOMPARE(msgs->errors.size(), 1);
+
+        // A food without portions hides the portion controls and keeps the last amount.
+        f->addFood(QStringLiteral("90001"), QStringLiteral("Testquark"), {{"208", 100}});
+        dialog.setFood(QStringLiteral("90001"), QStringLiteral("Testquark"));
+        answerAmount(QStringLiteral("1,5"));
+        QVERIFY(dialog.execute());
+        QCOMPARE(dialog.amountText(), QStringLiteral("1.5"));
+        QVERIFY(dialog.ComboBox1->isHidden());
+        QString kept;
+        setDayModalRunner([&](QDialog& d) {
+            kept = static_cast<TForm2&>(d).edit1->text();
+            return int(QDialog::Rejected);
+        });
+        dialog.setFood(QStringLiteral("90001"), QStringLiteral("Testquark"));
+        QVERIFY(!dialog.execute());
+        QCOMPARE(kept, QStringLiteral("1.5"));
+    }
+
+    void addCalculateAndRemoveOnThePage()
+    {
+        DayInputPage page;
+        page.refreshForUser();
+        QCOMPARE(page.currentDate(), QStringLiteral("14.03.2024"));
+        QCOMPARE(page.plm->count(), 2);
+        // Without a chosen food.
+        page.plm->setCurrentItem(nullptr);
+        page.SpeedButton10Click();
+        QCOMPARE(msgs->infos.value(0),
+                 QStringLiteral("Bitte wählen Sie erst einen Eintrag aus Ihrer persönlichen Lebensmittelliste aus."));
+
+        // 150 g of apples.
+        selectRow(page.plm, apple);
+        answerAmount(QStringLiteral("150"));
+        page.SpeedButton10Click();
+        QCOMPARE(page.tp->count(), 1);
+        QCOMPARE(page.tp->row(0)->text(3).trimmed(), QStringLiteral("78.00"));
+        QVERIFY(!page.dayStatusSafed->Status());
+        QCOMPARE(page.dayStatusSafed->text(), QStringLiteral("Anzeige nicht aktuell, klicken sie auf \"Tag berechnen\""));
+        QCOMPARE(page.food_tree->topLevelItemCount(), 1);
+        QCOMPARE(page.food_tree->topLevelItem(0)->text(0), QStringLiteral("14.03.2024"));
+        QCOMPARE(page.food_tree->topLevelItem(0)->childCount(), 1);
+        // The day took the profile's weight.
+        QCOMPARE(loadDayHead(anna, QStringLiteral("14.03.2024")).weight, 80.0);
+
+        page.tag_berechnen_click();
+        QVERIFY(page.dayStatusSafed->Status());
+        QCOMPARE(page.sums->display().kcal, 78.0);
+        QCOMPARE(page.sums->maxKcalImg->isPos(), 78);
+        QCOMPARE(page.sums->maxKcalImg->maxPos(), 1600);
+        QCOMPARE(page.sums->eiw_status->maxPos(), 20);
+        QCOMPARE(page.sums->anzeige->count(), 1);
+        QCOMPARE(page.sums->anzeige->headers().value(0), QStringLiteral("Protein (g)"));
+        QCOMPARE(page.sums->anzeige->row(0)->text(0), QStringLiteral("0.39"));  // 150 x 0.26 / 100
+
+        // A training day chosen by the user is kept with the day.
+        page.RadioButton6->click();
+        QCOMPARE(loadDayHead(anna, QStringLiteral("14.03.2024")).maxKcalTraining, 1900.0);
+        QCOMPARE(page.sums->maxKcalImg->maxPos(), 1900);
+
+        // A typed weight with a comma is stored.
+        page.Edit27->setText(QStringLiteral("72,5"));
+        page.Edit27->setModified(true);
+        page.day_wasserExit();
+        QCOMPARE(loadDayHead(anna, QStringLiteral("14.03.2024")).weight, 72.5);
+
+        // Removing the only entry: the day keeps its row for its own weight; sums go.
+        page.tp->row(0)->setCheckState(0, Qt::Checked);
+        page.SpeedButton11Click();
+        QVERIFY(page.tp->isEmpty());
+        QVERIFY(page.dayStatusSafed->Status());
+        QCOMPARE(f->sumRows(findDayId(anna, QStringLiteral("14.03.2024"))), 0);
+        QCOMPARE(page.sums->display().kcal, 0.0);
+        QCOMPARE(page.food_tree->topLevelItemCount(), 1);
+        // On an empty list the button only tells so.
+        page.SpeedButton11Click();
+        QCOMPARE(msgs->infos.last(), QStringLiteral("Es befinden sich keine Werte in Ihrem Protkoll."));
+        page.tag_berechnen_click();
+        QCOMPARE(msgs->errors.last(), QStringLiteral("Ihr Tagesprotokoll ist leer. Ein Neubrechnung ist nicht möglich."));
+
+        // Deleting the day after the question.
+        msgs->answers = {true};
+        page.tag_loe1Click();
+        QCOMPARE(msgs->questions.last(), QStringLiteral("Sind Sie sich sicher, daß der Tag 14.03.2024 gelöscht werden soll ?"));
+        QVERIFY(findDayId(anna, QStringLiteral("14.03.2024")).isEmpty());
+        QCOMPARE(page.food_tree->topLevelItemCount(), 0);
+    }
+
+    void leavingADayCalculatesIt()
+    {
+        f->addEntry(anna, QStringLiteral("10.03.2024"), egg, 100);
+        DayInputPage page;
+        page.refreshForUser();
+        // A food chosen in the search dialog.
+        page.searchFood = [this](QString* number, QString* name) {
+            *number = apple;
+            *name = QStringLiteral("Äpfel, roh, mit Schale");
+            return true;
+        };
+        answerAmount(QStringLiteral("100"));
+        page.SpeedButton5Click();
+        QCOMPARE(page.tp->count(), 1);
+        QVERIFY(!page.isCurrent());
+        // A click on another day calculates the day that is left first.
+        QTreeWidgetItem* other = page.food_tree->findNodebyCaption(QStringLiteral("10.03.2024"));
+        QVERIFY(other);
+        page.food_tree->setCurrentItem(other);
+        other->setSelected(true);
+        page.food_treeClick();
+        QCOMPARE(page.currentDate(), QStringLiteral("10.03.2024"));
+        QVERIFY(page.isCurrent());
+        QCOMPARE(f->storedSum(findDayId(anna, QStringLiteral("14.03.2024")), "208"), 52.0);
+        QCOMPARE(page.Label34->text(), QStringLiteral("Tagesprotokoll vom: 10.03.2024"));
+        QCOMPARE(page.tp->count(), 1);
+    }
+
+    void requirementPage()
+    {
+        f->addEntry(anna, QStringLiteral("14.03.2024"), apple, 200);  // 9.2 mg vitamin C, 12 mg calcium
+        const QString dayId = findDayId(anna, QStringLiteral("14.03.2024"));
+        QVERIFY(CalcLM(QStringLiteral("14.03.2024"), anna).ok);
+        f->database.exec("INSERT INTO Tagesdosis (ID, Bezeichnung, Nutr_NO, MengeMin, MengeMax, MengeMin_DGE, "
+                         "MengeMax_DGE) VALUES (1, 'Vitamin C', '401', 5, 9.2, 100, 200), "
+                         "(2, 'Calcium', '301', 1000, 2000, 1000, 1500)");
+        DailyRequirementPage page;
+        page.currentDayId = [&] { return dayId; };
+        page.currentDate = [] { return QStringLiteral("14.03.2024"); };
+        page.pageOpened();
+        QCOMPARE(page.lv4->count(), 2);
+        QCOMPARE(page.lv4->row(0)->text(1), QStringLiteral("Calcium"));
+        QCOMPARE(page.lv4->row(0)->text(2), QStringLiteral("12"));
+        QCOMPARE(page.lv4->row(0)->text(5), QStringLiteral("Wert zu niedrig"));
+        QCOMPARE(page.lv4->row(1)->text(5), QStringLiteral("Wert zu niedrig"));  // DGE: 100 .. 200
+        QCOMPARE(page.MinMax1->Caption, QStringLiteral("Calcium"));
+        QCOMPARE(page.MinMax1->maxPos, 1500.0);
+        // The international standard: vitamin C exactly at its maximum is reached.
+        page.tdis->click();
+        QCOMPARE(page.lv4->row(1)->text(5), QStringLiteral("erreicht"));
+        // Percent of the maximum in the chart, absolute amounts in the list.
+        page.CheckBox10->click();
+        QCOMPARE(page.reachedSeries->at(0).y(), 0.6);  // 12 of 2000
+        QCOMPARE(page.maxSeries->at(1).y(), 100.0);
+        QCOMPARE(page.lv4->row(0)->text(2), QStringLiteral("12"));
+    }
+
+    void recalculationDialog()
+    {
+        f->addEntry(anna, QStringLiteral("01.03.2024"), apple, 100);
+        f->addEntry(ben, QStringLiteral("02.03.2024"), apple, 100);
+        QVERIFY(CalcLM(QStringLiteral("01.03.2024"), anna).ok);
+        QVERIFY(CalcLM(QStringLiteral("02.03.2024"), ben).ok);
+        f->database.exec("UPDATE NUT_DATA SET Nutr_Val=60 WHERE NDB_NO='09003' AND Nutr_No='208'");
+        TForm10 dialog;
+        dialog.setFood(QStringLiteral("0"));
+        QCOMPARE(dialog.ListView1->count(), 1);  // the current user's days
+        dialog.alleBenutzer->setChecked(true);
+        QCOMPARE(dialog.ListView1->count(), 2);
+        QCOMPARE(dialog.ListView1->row(1)->text(1), QStringLiteral("Ben"));
+        dialog.Button1Click();
+        QCOMPARE(msgs->infos.last(), QStringLiteral("Fertig."));
+        QCOMPARE(f->storedSum(findDayId(ben, QStringLiteral("02.03.2024")), "208"), 60.0);
+        QCOMPARE(dialog.ProgressBar1->value(), 2);
+
+        // After a food change, closing asks first.
+        TForm10 afterChange;
+        afterChange.setFood(apple);
+        QCOMPARE(afterChange.ListView1->count(), 2);
+        msgs->answers = {false};
+        afterChange.Button2Click();
+        QVERIFY(msgs->questions.last().startsWith(QStringLiteral("Sie haben die Zusammenstellung")));
+        QCOMPARE(afterChange.result(), int(QDialog::Rejected));
+    }
+
+    void pagesInTheMainWindow()
+    {
+        f->addEntry(anna, QStringLiteral("14.03.2024"), apple, 100);
+        QVERIFY(CalcLM(QStringLiteral("14.03.2024"), anna).ok);
+        TForm1 main;
+        QVERIFY(dayInputPage());
+        QVERIFY(main.pageContainer(QString::fromLatin1(KalveraPages::TagEingabe))->isAncestorOf(dayInputPage()));
+        QVERIFY(main.command(QStringLiteral("Protokolleneuberechnen1"))->isEnabled());
+        dayInputPage()->refreshForUser();
+        QCOMPARE(dayInputPage()->tp->count(), 1);
+        // Opening "Tagesbedarf" fills it for the current day.
+        f->database.exec("INSERT INTO Tagesdosis (ID, Bezeichnung, Nutr_NO, MengeMin_DGE, MengeMax_DGE) "
+                         "VALUES (1, 'Calcium', '301', 1000, 1500)");
+        QTabWidget* days = main.pageControl(QStringLiteral("PageControl3"));
+        QVERIFY(days);
+        for (int i = 0; i < days->count(); ++i)
+            if (days->widget(i)->isAncestorOf(dailyRequirementPage())) days->setCurrentIndex(i);
+        QCOMPARE(dailyRequirementPage()->lv4->count(), 1);
+    }
+};
+
+QTEST_MAIN(TestDayPages)
+#include "tst_daypages.moc"
