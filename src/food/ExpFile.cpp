@@ -12,6 +12,7 @@
 #include "food/OwnFoods.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 #include <cmath>
 
@@ -165,6 +166,11 @@ ExpImportResult importOwnFoods(const ExpIniDocument& doc, int uid, IProgress& pr
     for (const ExpIniDocument::Section& s : doc.sections())
         if (s.name.contains(QStringLiteral("ABBREV"))) foods << &s;
     const NutrientList& active = nutrients().ActiveNutrients;
+    // Names and numbers present, read once for the whole file.
+    QSet<QString> names;
+    for (const QString& n : db_getlist(db(), QStringLiteral("SELECT Bezeichnung FROM ABBREV"), QStringLiteral("Bezeichnung")))
+        names.insert(n);
+    QSet<QString> numbers = usedOwnFoodNumbers();
 
     for (int i = 0; i < foods.size(); ++i) {
         const ExpIniDocument::Section& s = *foods.at(i);
@@ -177,8 +183,7 @@ ExpImportResult importOwnFoods(const ExpIniDocument& doc, int uid, IProgress& pr
             messages().info(QStringLiteral("Ein Lebensmittel ohne Namen wurde übersprungen."));
             continue;
         }
-        if (db_getcount(db(), QStringLiteral("SELECT COUNT(*) FROM ABBREV WHERE unscramble(Bezeichnung)=?"), {german})
-                .toInt() > 0) {
+        if (names.contains(german)) {
             result.alreadyPresent << german;
             messages().info(QStringLiteral("Lebensmittel: ") + german + QStringLiteral(" schon vorhanden."));
             continue;
@@ -206,7 +211,7 @@ ExpImportResult importOwnFoods(const ExpIniDocument& doc, int uid, IProgress& pr
             continue;
         }
 
-        const QString number = newOwnFoodNumber();
+        const QString number = nextOwnFoodNumber(numbers);
         const QString storedGerman = scramble(german);
         QList<SqlStatement> batch;
         batch.append({QStringLiteral("INSERT INTO ABBREV (NDB_NO, Bezeichnung, Bezeichnung_ENG, protein, carbohydrt, "
@@ -227,6 +232,7 @@ ExpImportResult importOwnFoods(const ExpIniDocument& doc, int uid, IProgress& pr
                              QStringLiteral(" konnte nicht importiert werden.\n") + error);
             continue;
         }
+        names.insert(german);
         ++result.imported;
     }
     progress.finish();

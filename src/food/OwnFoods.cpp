@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -148,7 +147,7 @@ QString checkMacroTotal(const NutrientEditorRows& rows)
            QStringLiteral("g) (bez. auf Protein, Fett und Kohlenhyrdate) ist größer als 100g.\n");
 }
 
-QString newOwnFoodNumber()
+QSet<QString> usedOwnFoodNumbers()
 {
     QSet<QString> used;
     for (const auto& [table, column] : foodNumberColumns()) {
@@ -156,10 +155,23 @@ QString newOwnFoodNumber()
             db(), QStringLiteral("SELECT DISTINCT %2 FROM %1 WHERE %2 >= '3' AND %2 < '4'").arg(table, column), column);
         for (const QString& n : numbers) used.insert(n.trimmed());
     }
+    return used;
+}
+
+QString nextOwnFoodNumber(QSet<QString>& used)
+{
     for (qlonglong k = 1;; ++k) {
         const QString candidate = QString::number(300000 + 10 * k);
-        if (!used.contains(candidate)) return candidate;
+        if (used.contains(candidate)) continue;
+        used.insert(candidate);
+        return candidate;
     }
+}
+
+QString newOwnFoodNumber()
+{
+    QSet<QString> used = usedOwnFoodNumbers();
+    return nextOwnFoodNumber(used);
 }
 
 OwnFoodDetails ownFoodDetails(const QString& number)

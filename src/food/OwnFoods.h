@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,10 @@ QString checkMacroTotal(const NutrientEditorRows& rows);
 
 // First of 300010, 300020, ... that no table holding food numbers uses.
 QString newOwnFoodNumber();
+// The numbers from 300000 on that tables holding food numbers use, and the next free one of
+// the sequence among them (added to the set), for drawing many numbers in a row.
+QSet<QString> usedOwnFoodNumbers();
+QString nextOwnFoodNumber(QSet<QString>& used);
 
 // An own food as loaded into the editor.
 struct OwnFoodDetails {
