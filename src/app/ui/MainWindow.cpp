@@ -166,6 +166,7 @@ void TForm1::buildFrame()
     headerLayout->setContentsMargins(12, 2, 12, 2);
     auto* product = new QLabel(QStringLiteral("Kalvera Vital"), header);
     product->setObjectName(QStringLiteral("Label_produkt"));
+    product->setProperty("keepFormStyle", true);
     QFont pf = product->font();
     pf.setPointSize(16);
     pf.setBold(true);
@@ -531,10 +532,17 @@ void TForm1::FormCreate()
         loadReportStyle();
 
         // Looks that the whole window shares.
+        // Group boxes get a bold title; what they contain keeps its own weight.
         for (QGroupBox* g : findChildren<QGroupBox*>()) {
             QFont f = g->font();
             f.setBold(true);
             g->setFont(f);
+            for (QWidget* inner : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (inner->testAttribute(Qt::WA_SetFont) || qobject_cast<QGroupBox*>(inner)) continue;
+                QFont regular;
+                regular.setBold(false);
+                inner->setFont(regular);
+            }
         }
         for (QChartView* view : findChildren<QChartView*>()) {
             if (view->objectName() == QLatin1String("chart2") || !view->chart()) continue;

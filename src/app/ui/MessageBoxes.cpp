@@ -100,7 +100,7 @@ void applyFormStyle(QWidget* form)
     form->setFont(base);
     const QList<QWidget*> all = form->findChildren<QWidget*>();
     for (QWidget* w : all) {
-        if (w->inherits("QMenu") || w->inherits("QMenuBar")) continue;
+        if (w->inherits("QMenu") || w->inherits("QMenuBar") || w->property("keepFormStyle").toBool()) continue;
         if (auto* tool = qobject_cast<QToolButton*>(w)) {
             if (tool->parent() && tool->parent()->inherits("QTabBar")) continue;  // scroll arrows
             setPointSize(tool, 8);

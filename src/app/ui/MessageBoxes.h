@@ -25,6 +25,7 @@ bool askYesNo(const QString& text);
 void centerOverMain(QWidget* dialog);
 // One look for all windows: the font "Trebuchet MS" (a similar face where it is missing)
 // and the sizes and colours of buttons, lists, labels, check boxes and group boxes.
+// A widget whose property "keepFormStyle" is true keeps its own look.
 void applyFormStyle(QWidget* form);
 // The face used for "Trebuchet MS" on this system.
 QString formFontFamily();
