@@ -284,6 +284,27 @@ private slots:
         QCOMPARE(afterChange.result(), int(QDialog::Rejected));
     }
 
+    void easyUnitsOnTheSumRow()
+    {
+        NutrientSumPanel panel(NutrientSumPanel::DayMode);
+        SumDisplay d;
+        d.captions = QStringList{"Energie (kcal)", "Calcium (mg)", "Vitamin B12 (mcg)", "Eisen (mg)"};
+        d.values = QStringList{"2000", "1234.5", "1500", "12"};
+        panel.showDisplay(d, DayTargets{}, 1600);
+        QCOMPARE(panel.anzeige->row(0)->text(1), QStringLiteral("1234.5"));
+        panel.easyButton->click();
+        QCOMPARE(panel.anzeige->headers(),
+                 (QStringList{"Energie (kcal)", "Calcium (g)", "Vitamin B12 (mg)", "Eisen (mg)"}));
+        QCOMPARE(panel.anzeige->row(0)->text(1), QStringLiteral("1.2300"));
+        QCOMPARE(panel.anzeige->row(0)->text(2), QStringLiteral("1.5000"));
+        QCOMPARE(panel.anzeige->row(0)->text(3), QStringLiteral("12"));
+        QVERIFY(panel.easyButton->isHidden());
+        panel.storedButton->click();
+        QCOMPARE(panel.anzeige->headers().value(1), QStringLiteral("Calcium (mg)"));
+        QCOMPARE(panel.anzeige->row(0)->text(1), QStringLiteral("1234.5"));
+        QCOMPARE(panel.anzeige->row(0)->text(2), QStringLiteral("1500"));
+    }
+
     void pagesInTheMainWindow()
     {
         f->addEntry(anna, QStringLiteral("14.03.2024"), apple, 100);
