@@ -1,6 +1,7 @@
 #include "app/ui/InstallPages.h"
 
 #include "day/ui/DayPages.h"
+#include "day/ui/DayPages.h"
 #include "users/ui/UserPages.h"
 
 // One include and one call per subsystem that has pages.
@@ -8,6 +9,7 @@
 void installSubsystemPages(TForm1& mainWindow)
 {
     (void)mainWindow;
+    installDayPages(mainWindow);
     installDayPages(mainWindow);
     installUserPages(mainWindow);
 }
