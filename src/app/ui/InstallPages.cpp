@@ -1,7 +1,7 @@
 #include "app/ui/InstallPages.h"
 
 #include "day/ui/DayPages.h"
-#include "day/ui/DayPages.h"
+#include "food/ui/FoodPages.h"
 #include "users/ui/UserPages.h"
 
 // One include and one call per subsystem that has pages.
@@ -10,6 +10,6 @@ void installSubsystemPages(TForm1& mainWindow)
 {
     (void)mainWindow;
     installDayPages(mainWindow);
-    installDayPages(mainWindow);
+    installFoodPages(mainWindow);
     installUserPages(mainWindow);
 }
