@@ -114,6 +114,7 @@ DishPage::DishPage(QWidget* parent) : QWidget(parent)
     auto* dishes = named(new QGroupBox(QStringLiteral("Bestehende Gerichte:"), this), "GroupBoxGerichte");
     auto* dishBox = new QVBoxLayout(dishes);
     gerichte = checkList(dishes, "gerichte");
+    gerichte->addColumn(QStringLiteral("Bezeichnung"));
     dishBox->addWidget(gerichte, 1);
     Office97Button21 = named(new QPushButton(QStringLiteral("Löschen"), dishes), "Office97Button21");
     dishBox->addWidget(Office97Button21, 0, Qt::AlignLeft);

@@ -149,6 +149,8 @@ OwnFoodPage::OwnFoodPage(QWidget* parent) : QWidget(parent)
     nst = named(new TListviewDB(right), "nst");
     nst->setCheckboxes(true);
     nst->setRootIsDecorated(false);
+    nst->addColumn(QStringLiteral("Bezeichnung"));
+    nst->addColumn(QStringLiteral("englische Bezeichnung"));
     rightBox->addWidget(nst, 1);
     BitBtn6 = named(new QPushButton(QStringLiteral("markierte löschen"), right), "BitBtn6");
     rightBox->addWidget(BitBtn6, 0, Qt::AlignLeft);
