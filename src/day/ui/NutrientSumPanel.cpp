@@ -14,6 +14,7 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,8 +52,11 @@ NutrientSumPanel::NutrientSumPanel(Mode mode, QWidget* parent) : QWidget(parent)
     anzeige = new TOstListview(this);
     anzeige->setObjectName(day ? QStringLiteral("anzeige") : QStringLiteral("anzeige2"));
     anzeige->setRootIsDecorated(false);
-    anzeige->setFixedHeight(anzeige->header()->sizeHint().height() + 2 * anzeige->fontMetrics().height() + 6);
     anzeige->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Room for the header, one line and the scroll bar.
+    anzeige->setFixedHeight(std::max(anzeige->header()->sizeHint().height(), anzeige->fontMetrics().height() + 10) +
+                            anzeige->fontMetrics().height() * 2 + 8 +
+                            anzeige->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * anzeige->frameWidth());
     rowLine->addWidget(anzeige, 1);
     auto* unitButtons = new QVBoxLayout;
     easyButton = new QPushButton(QStringLiteral("E"), this);
@@ -80,7 +84,6 @@ NutrientSumPanel::NutrientSumPanel(Mode mode, QWidget* parent) : QWidget(parent)
         maxKcalImg->isPosColor = kEnergyColour;
         maxKcalImg->overHeadColor = kEnergyOver;
         maxKcalImg->maxPosLineColor = kMaxLine;
-        maxKcalImg->Caption = QStringLiteral("Energie");
         gauges->addWidget(maxKcalImg);
     }
     const QString suffix = day ? QString() : QStringLiteral("1");
@@ -118,6 +121,8 @@ bool NutrientSumPanel::withWater() const { return CheckBox1->isChecked(); }
 
 void NutrientSumPanel::setNutrientColumns(const QStringList& captions)
 {
+    // The columns of shown sums stay with their line.
+    if (m_sumRow.columnCaptions() == captions) return;
     m_sumRow.delAllColumns();
     for (const QString& c : captions) m_sumRow.addColumn(c);
     m_sumRow.status = 1;

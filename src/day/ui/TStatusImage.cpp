@@ -56,12 +56,13 @@ void TStatusImage::paintOn(QPainter& p, const QSize& size) const
     if (maxLeft + mw > w - 2) maxLeft = std::max(0, mark - 2 - mw);
     p.drawText(maxLeft, fm.ascent() + 1, maxText);
     if (!Caption.isEmpty()) {
-        const int cw = fm.horizontalAdvance(Caption);
-        const int y = captionPosTop ? fm.ascent() + 1 : h - fm.descent() - 2;
         QFont bold = LabelFont;
         bold.setBold(true);
+        const QFontMetrics bm(bold);
+        const int cw = bm.horizontalAdvance(Caption);
+        const int y = captionPosTop ? bm.ascent() + 1 : h - bm.descent() - 2;
         p.setFont(bold);
-        p.drawText(std::max(0, w - cw - 4), captionPosTop ? y + fm.height() : y - fm.height(), Caption);
+        p.drawText(std::max(0, w - cw - 4), y, Caption);
     }
     p.setPen(Qt::black);
     p.setBrush(Qt::NoBrush);
