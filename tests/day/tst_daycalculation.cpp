@@ -159,6 +159,29 @@ private slots:
         QCOMPARE(d.slices.at(3).value, 60.0);  // (105 + 15) x 100 / 200
     }
 
+    // Plans are summed the same way from their own entries; their total weight stays unrounded.
+    void planSums()
+    {
+        addQuarkAndBread();
+        f->database.exec("INSERT INTO EP_ALL (eplanindex, uid, Planname) VALUES (7, ?, 'Woche')", {uid.toLongLong()});
+        f->database.exec("INSERT INTO EP_LM (eplanindex, uid, NDB_NO, menge) VALUES (7, ?, '90001', 150.125),"
+                         "(7, ?, '90002', 37.5)",
+                         {uid.toLongLong(), uid.toLongLong()});
+        const NutrientSums sums = computeNutrientSums(f->database.db(), SumSource::Plan, QStringLiteral("7"),
+                                                      nutrients().ActiveNutrients.numbers);
+        QCOMPARE(sums.entryCount, 2);
+        QCOMPARE(sums.totalGrams, 187.625);
+        QCOMPARE(sums.value("203"), 33.78);  // 30.025 + 3.75 = 33.775, a tie to the even hundredth
+        f->database.exec("INSERT INTO EP_SUM (eplanindex, uid, Nutr_No, Sum_Val) VALUES (7, ?, '208', 243.875),"
+                         "(7, ?, '204', 2.25)",
+                         {uid.toLongLong(), uid.toLongLong()});
+        const SumDisplay d = sumDisplay(f->database.db(), SumSource::Plan, QStringLiteral("7"),
+                                        nutrients().ActiveNutrients, false);
+        QCOMPARE(d.totalGrams, 187.625);
+        QCOMPARE(d.pieTitle, QStringLiteral("Anteile auf 187.625 g"));
+        QCOMPARE(d.slices.at(0).value, 1.2);  // 2.25 x 100 / 187.625 = 1.1992
+    }
+
     void shares_data()
     {
         QTest::addColumn<double>("kcal");
