@@ -99,7 +99,10 @@ void TestCatalogue::catalogueCounts()
     QCOMPARE(number(QStringLiteral("SELECT COUNT(DISTINCT Nutr_No) FROM NUT_DATA")), 73.0);
     QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM NUT_DATA WHERE Nutr_No NOT IN (SELECT Nutr_No FROM NUTR_DEF)")), 0.0);
     QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM FOOD_DES WHERE FdGrp_Cd NOT IN (SELECT FdGrp_Cd FROM FD_GROUP)")), 0.0);
-    QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM FD_GROUP WHERE FdGrp_Cd NOT IN (SELECT FdGrp_Cd FROM FOOD_DES)")), 0.0);
+    // Every group holds catalogue foods, except 6010, where dishes and imported foods are filed.
+    QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM FD_GROUP WHERE FdGrp_Cd NOT IN (SELECT FdGrp_Cd FROM FOOD_DES) "
+                                   "AND FdGrp_Cd<>'6010'")), 0.0);
+    QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM FD_GROUP WHERE FdGrp_Cd='6010'")), 1.0);
     QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM WEIGHT_ORD WHERE wid NOT IN (SELECT ID FROM WEIGHT_LABEL) "
                                    "OR NDB_NO NOT IN (SELECT NDB_NO FROM ABBREV)")), 0.0);
     QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM ABBREV WHERE NDB_No_INT<>CAST(NDB_NO AS INTEGER)")), 0.0);
