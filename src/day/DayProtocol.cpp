@@ -213,24 +213,34 @@ bool foodEnergy(const QString& ndbNo, double* kcal)
 
 }  // namespace
 
+// Amount and time of an entry as typed; false (with r filled in) when there is nothing to write.
+static bool checkEntryInput(const QString& amountText, const QString& timeText, EntryResult& r, AmountInput& amount,
+                            QString& time)
+{
+    amount = parseAmount(amountText);
+    if (!amount.ok) {
+        r.error = amount.error;
+        return false;
+    }
+    if (amount.value == 0) {
+        r.nothingToDo = true;
+        return false;
+    }
+    time = normalizeTimeText(timeText);
+    if (time.isEmpty()) {
+        r.error = invalidTimeMessage();
+        return false;
+    }
+    return true;
+}
+
 EntryResult addDayEntry(const QString& uid, const QString& date, const QString& ndbNo, const QString& amountText,
                         const QString& timeText)
 {
     EntryResult r;
-    const AmountInput amount = parseAmount(amountText);
-    if (!amount.ok) {
-        r.error = amount.error;
-        return r;
-    }
-    if (amount.value == 0) {
-        r.nothingToDo = true;
-        return r;
-    }
-    const QString time = normalizeTimeText(timeText);
-    if (time.isEmpty()) {
-        r.error = invalidTimeMessage();
-        return r;
-    }
+    AmountInput amount;
+    QString time;
+    if (!checkEntryInput(amountText, timeText, r, amount, time)) return r;
     double per100 = 0;
     if (!foodEnergy(ndbNo.trimmed(), &per100)) {
         r.error = QStringLiteral("Das Lebensmittel \"%1\" wurde nicht gefunden.").arg(ndbNo.trimmed());
@@ -263,20 +273,9 @@ EntryResult changeDayEntry(qint64 entryId, const QString& amountText, const QStr
 {
     EntryResult r;
     r.entryId = entryId;
-    const AmountInput amount = parseAmount(amountText);
-    if (!amount.ok) {
-        r.error = amount.error;
-        return r;
-    }
-    if (amount.value == 0) {
-        r.nothingToDo = true;
-        return r;
-    }
-    const QString time = normalizeTimeText(timeText);
-    if (time.isEmpty()) {
-        r.error = invalidTimeMessage();
-        return r;
-    }
+    AmountInput amount;
+    QString time;
+    if (!checkEntryInput(amountText, timeText, r, amount, time)) return r;
     QSqlQuery q = db_query(mainDatabase(), QStringLiteral("SELECT dayid, NDB_NO FROM DAY_LM WHERE entryid=?"), {entryId});
     if (!q.next()) {
         r.error = QStringLiteral("Der Eintrag ist nicht mehr vorhanden.");

@@ -29,22 +29,6 @@ const QList<QPair<QString, QString>>& summaryKeys()
     return keys;
 }
 
-// A value of the file: empty counts as 0; false when it is no number.
-bool fileNumber(const QString& text, double* value)
-{
-    const QString t = normalizeNumberText(text);
-    if (t.isEmpty()) {
-        *value = 0;
-        return true;
-    }
-    if (!isNumeric(t)) return false;
-    try {
-        *value = toFloat(t);
-    } catch (const ConversionError&) {
-        return false;
-    }
-    return std::isfinite(*value);
-}
 
 QString nutSectionNameOf(const QString& abbrevSection)
 {
@@ -194,14 +178,14 @@ ExpImportResult importOwnFoods(const ExpIniDocument& doc, int uid, IProgress& pr
         SqlParams summary;
         for (const auto& [key, column] : summaryKeys()) {
             double v = 0;
-            if (!fileNumber(s.value(key), &v)) valid = false;
+            if (!editorValue(s.value(key), &v)) valid = false;
             summary << v;
         }
         const ExpIniDocument::Section* nut = doc.section(nutSectionNameOf(s.name));
         QList<double> nutValues;
         for (const QString& n : active.numbers) {
             double v = 0;
-            if (nut && !fileNumber(nut->value(n), &v)) valid = false;
+            if (nut && !editorValue(nut->value(n), &v)) valid = false;
             nutValues << v;
         }
         if (!valid) {

@@ -1,5 +1,7 @@
 #include "food/OwnFoods.h"
 
+#include <cmath>
+
 #include "app/TextRoutines.h"
 #include "db/DataRoutines.h"
 #include "db/Database.h"
@@ -101,7 +103,7 @@ bool editorValue(const QString& text, double* value)
     } catch (const ConversionError&) {
         return false;
     }
-    return true;
+    return std::isfinite(*value);
 }
 
 void sortEditorRows(NutrientEditorRows& rows)
