@@ -4,6 +4,7 @@
 #include "app/Paths.h"
 #include "app/Settings.h"
 #include "db/Database.h"
+#include "db/Platform.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -104,6 +105,14 @@ void fixNumberAndDateFormats()
 bool openDatabase(QString* message)
 {
     const KalveraSettings& s = appSettings();
+    if (usesPostgres(s)) {
+        // Pictures and templates stay in the program folder.
+        setDataDir(programDir());
+        QString error;
+        if (openMainPostgres(settingsPgTarget(s), &error)) return true;
+        if (message) *message = error;
+        return false;
+    }
     if (s.isclient)
         setDataDir(s.serverpath);
     else
@@ -131,6 +140,18 @@ bool prepareProgramRun(const QString& dir, QString* fatalMessage)
     loadSettings();
     QDir().mkpath(programDir() + QStringLiteral("templates"));
     fixNumberAndDateFormats();
+    if (usesPostgres(appSettings())) {
+        QString error;
+        if (openDatabase(&error)) return true;
+        if (!messages().confirm(error + QStringLiteral("\n\nMöchten Sie stattdessen die lokale Datenbank dieses "
+                                                       "Arbeitsplatzes verwenden? Die gemeinsame PostgreSQL-Datenbank "
+                                                       "wird dann in den Einstellungen ausgeschaltet."))) {
+            if (fatalMessage) *fatalMessage = error;
+            return false;
+        }
+        appSettings().pgUse = false;
+        saveSettings();
+    }
     if (!QFileInfo(programDir() + QStringLiteral("Daten.mdb")).isFile()) {
         if (fatalMessage) *fatalMessage = databaseMissingMessage();
         return false;

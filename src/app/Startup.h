@@ -39,14 +39,16 @@ bool writeTest(const QString& dir);
 // Numbers are converted with "." as decimal separator whatever the system says.
 void fixNumberAndDateFormats();
 
-// Chooses DataDir from the settings (shared database folder when isclient is on, else the
-// program folder) and (re)opens the main connection on DataDir + "Daten.mdb".
-// On failure returns false with the fatal message in *message.
+// Opens the main connection the settings name: the shared PostgreSQL database when it is on;
+// else DataDir (the shared database folder when isclient is on, else the program folder) +
+// "Daten.mdb". On failure returns false with the fatal message in *message.
 bool openDatabase(QString* message);
 
 // Steps of the start that run before the main window is built: program folder (made the
 // current directory), write test, settings, "templates" folder, number formats, presence
 // of Daten.mdb and the connection. Stops at the first fatal error and returns its text.
+// When the shared PostgreSQL database cannot be reached, the user may go on with the local
+// database instead (the setting is then switched off).
 bool prepareProgramRun(const QString& programDir, QString* fatalMessage);
 
 // Creates TempDir when missing and deletes every file in it; failures are ignored.

@@ -285,7 +285,7 @@ void TForm1::buildPages()
     connect(settings, &SettingsPage::displaySettingsChanged, this, &TForm1::displaySettingsChanged);
     connect(settings, &SettingsPage::closeRequested, this, &QWidget::close);
     connect(settings->isclient_chk, &QCheckBox::clicked, this, [this] {
-        if (QMenu* m = menu(QStringLiteral("Datenbank1"))) m->menuAction()->setVisible(!appSettings().isclient);
+        updateDatabaseMenu();
     });
     // Leaving the settings sub-page, or the page "Optionen" while it is shown, saves them.
     auto leftSettings = [this, settings, pverwaltung, settingsSheet](QTabWidget* control) {
@@ -409,6 +409,12 @@ void TForm1::buildMenus()
         a->setEnabled(true);
 }
 
+void TForm1::updateDatabaseMenu()
+{
+    if (QMenu* m = menu(QStringLiteral("Datenbank1")))
+        m->menuAction()->setVisible(!appSettings().isclient && !usesPostgres(appSettings()));
+}
+
 void TForm1::buildTray()
 {
     tray = new QSystemTrayIcon(windowIcon(), this);
@@ -493,7 +499,7 @@ void TForm1::FormCreate()
 
         // The settings page shows German names when neither language was chosen.
         if (!appSettings().radiobutton8 && !appSettings().bez_ger) appSettings().bez_ger = true;
-        if (QMenu* m = menu(QStringLiteral("Datenbank1"))) m->menuAction()->setVisible(!appSettings().isclient);
+        updateDatabaseMenu();
         if (QSystemTrayIcon::isSystemTrayAvailable()) tray->show();
 
         // The current user: the one marked as the last active, or none.

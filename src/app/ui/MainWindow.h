@@ -195,6 +195,9 @@ private:
     void buildPages();
     void buildMenus();
     void buildTray();
+    // The menu "Datenbank" works on the local file: hidden with the shared folder and with
+    // the shared PostgreSQL database (backed up with pg_dump on its server).
+    void updateDatabaseMenu();
     QWidget* addPage(QTabWidget* control, const char* objectName, const QString& caption);
     QTabWidget* addPageControl(QWidget* page, const QString& objectName);
     QAction* addCommand(QMenu* menu, const QString& objectName, const QString& caption);
