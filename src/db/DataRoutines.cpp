@@ -14,6 +14,7 @@
 #include <QSqlRecord>
 #include <QRandomGenerator>
 #include <QThread>
+#include <vector>
 
 namespace {
 QString plainOf(const QVariant& v) { return unscramble(dbValueText(v)); }
@@ -46,6 +47,18 @@ bool execStatement(QSqlQuery& q, const QString& sql, const SqlParams& params)
 DbError errorOf(const QSqlDatabase& db, const QSqlError& e, const QString& sql)
 {
     return DbError(e.text(), sql, classifyFailure(e, dbEngine(db)));
+}
+
+// A failed statement inside a PostgreSQL transaction cannot be freed on the server until the
+// transaction has been rolled back: it is kept here until then.
+std::vector<QSqlQuery>& parkedQueries()
+{
+    static std::vector<QSqlQuery> queries;
+    return queries;
+}
+void park(const QSqlQuery& q)
+{
+    if (q.driver() && q.driver()->dbmsType() == QSqlDriver::PostgreSQL) parkedQueries().push_back(q);
 }
 
 // Pause before another try after a conflict with another workstation.
@@ -89,7 +102,10 @@ QSqlQuery db_query(const QSqlDatabase& db, const QString& sql, const SqlParams& 
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!execStatement(q, sql, params)) throw errorOf(db, q.lastError(), sql);
+    if (!execStatement(q, sql, params)) {
+        park(q);
+        throw errorOf(db, q.lastError(), sql);
+    }
     return q;
 }
 
@@ -218,7 +234,10 @@ void db_run(const QSqlDatabase& db, const QList<SqlStatement>& statements)
 {
     for (const SqlStatement& s : statements) {
         QSqlQuery q(db);
-        if (!execStatement(q, s.sql, s.params)) throw errorOf(db, q.lastError(), s.sql);
+        if (!execStatement(q, s.sql, s.params)) {
+            park(q);
+            throw errorOf(db, q.lastError(), s.sql);
+        }
     }
 }
 
@@ -240,6 +259,7 @@ bool db_inTransaction(const QSqlDatabase& db, const std::function<bool(QString* 
             text.clear();
             if (!body(&text)) {
                 d.rollback();
+                parkedQueries().clear();
                 why = DbFailure::Other;
                 break;
             }
@@ -255,6 +275,7 @@ bool db_inTransaction(const QSqlDatabase& db, const std::function<bool(QString* 
             why = e.failure();
             d.rollback();
         }
+        parkedQueries().clear();
         if (why != DbFailure::Conflict) break;
     }
     if (error) *error = text;
