@@ -55,6 +55,7 @@ QStringList splitTopLevel(const QString& body)
 }
 
 struct Name {
+    QString written;  // as written, without quotes
     QString text;     // as written in the DDL (with its quotes)
     QString stored;   // as the engine keeps it: quoted exactly, unquoted in lower case
     int length = 0;   // characters taken from the definition
@@ -69,10 +70,10 @@ Name leadingName(const QString& text)
     Name n;
     n.length = int(m.capturedEnd(0));
     if (!m.captured(5).isEmpty()) {
-        n.text = m.captured(5);
+        n.text = n.written = m.captured(5);
         n.stored = n.text.toLower();
     } else {
-        n.stored = m.captured(2) + m.captured(3) + m.captured(4);
+        n.written = n.stored = m.captured(2) + m.captured(3) + m.captured(4);
         n.text = QLatin1Char('"') + n.stored + QLatin1Char('"');
     }
     return n;
@@ -354,18 +355,21 @@ bool db_hasTable(const QSqlDatabase& db, const QString& table)
 }
 
 namespace {
-// Column names of the schema in their written spelling, by lower case.
-const QHash<QString, QString>& schemaColumnSpelling()
+// Column names of the schema's tables in their written spelling, by lower-case table name
+// and lower-case column name.
+const QHash<QString, QHash<QString, QString>>& schemaColumnSpelling()
 {
-    static const QHash<QString, QString> map = [] {
-        QHash<QString, QString> m;
-        static const QRegularExpression create(QStringLiteral(R"re(^\s*CREATE\s+TABLE\s+\S+\s*\((.*)\)\s*$)re"), kCI | kAll);
+    static const QHash<QString, QHash<QString, QString>> map = [] {
+        QHash<QString, QHash<QString, QString>> m;
+        static const QRegularExpression create(QStringLiteral(R"re(^\s*CREATE\s+TABLE\s+(\S+)\s*\((.*)\)\s*$)re"),
+                                               kCI | kAll);
         for (const QString& s : schemaStatements()) {
             const auto match = create.match(s);
             if (!match.hasMatch()) continue;
-            for (const QString& part : splitTopLevel(match.captured(1))) {
+            QHash<QString, QString>& columns = m[match.captured(1).toLower()];
+            for (const QString& part : splitTopLevel(match.captured(2))) {
                 const Name n = leadingName(part);
-                if (n.length > 0 && !m.contains(n.stored.toLower())) m.insert(n.stored.toLower(), n.stored);
+                if (n.length > 0) columns.insert(n.written.toLower(), n.written);
             }
         }
         return m;
@@ -384,10 +388,13 @@ int restoreColumnNames(QStringList& names, const QString& sql)
         const QString w = it.next().captured(1);
         if (!spelled.contains(w.toLower())) spelled.insert(w.toLower(), w);
     }
+    QList<const QHash<QString, QString>*> tables;  // schema tables the statement names
     for (auto it = ident.globalMatch(sql); it.hasNext();) {
         const QString w = it.next().captured(0);
         const QString key = w.toLower();
         if (!spelled.contains(key)) spelled.insert(key, w);
+        if (const auto t = schemaColumnSpelling().constFind(key); t != schemaColumnSpelling().constEnd())
+            tables << &t.value();
     }
     int hidden = -1;
     for (int i = 0; i < names.size(); ++i) {
@@ -397,11 +404,17 @@ int restoreColumnNames(QStringList& names, const QString& sql)
             hidden = i;
             continue;
         }
-        if (const auto it = spelled.constFind(n); it != spelled.constEnd())
+        if (const auto it = spelled.constFind(n); it != spelled.constEnd()) {
             n = it.value();
-        else if (const auto s = schemaColumnSpelling().constFind(n); s != schemaColumnSpelling().constEnd())
-            n = s.value();
+            continue;
+        }
+        // "SELECT *": the spelling of the schema's table
+        for (const QHash<QString, QString>* t : std::as_const(tables)) {
+            if (const auto c = t->constFind(n); c != t->constEnd()) {
+                n = c.value();
+                break;
+            }
+        }
     }
     return hidden;
 }
-
