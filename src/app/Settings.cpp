@@ -5,6 +5,9 @@
 #include "db/PgTarget.h"
 #include "db/Platform.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 
 namespace {
 const QString kSection = QStringLiteral("Einstellungen");
@@ -55,6 +58,12 @@ QRgb parseHexColor(const QString& text)
     return qRgb(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF));
 }
 
+QString systemUserName()
+{
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
 PgTarget settingsPgTarget(const KalveraSettings& settings)
 {
     PgTarget t;
@@ -62,7 +71,7 @@ PgTarget settingsPgTarget(const KalveraSettings& settings)
     t.port = settings.pgPort;
     t.database = settings.pgDatabase;
     // Like libpq: without a user name the login name of the system.
-    t.user = settings.pgUser.isEmpty() ? qEnvironmentVariable("USER") : settings.pgUser;
+    t.user = settings.pgUser.isEmpty() ? systemUserName() : settings.pgUser;
     return t;
 }
 

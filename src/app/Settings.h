@@ -37,6 +37,8 @@ struct KalveraSettings {
 };
 
 struct PgTarget;
+// The login name of the system user (PostgreSQL's user when the settings name none).
+QString systemUserName();
 // The PostgreSQL database the settings name (without a schema).
 PgTarget settingsPgTarget(const KalveraSettings& settings);
 // The shared database in use is PostgreSQL.

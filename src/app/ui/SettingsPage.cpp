@@ -99,7 +99,9 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent)
     isclient_chk = named(new QCheckBox(QStringLiteral("Datenbank im Serverordner verwenden"), shared), "isclient_chk");
     sharedLayout->addRow(QStringLiteral("Serverordner"), server_path);
     sharedLayout->addRow(isclient_chk);
-    left->addWidget(shared);
+    // The shared databases stand in the right column, above the print header, so that the
+    // page fits 1024 x 768.
+    right->addWidget(shared);
 
     auto* pg = named(new QGroupBox(QStringLiteral("Gemeinsame PostgreSQL-Datenbank (Praxis)"), this), "GroupBox_pg");
     auto* pgLayout = new QFormLayout(pg);
@@ -108,7 +110,7 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent)
     pg_port->setMaxLength(5);
     pg_datenbank = named(new QLineEdit(pg), "pg_datenbank");
     pg_benutzer = named(new QLineEdit(pg), "pg_benutzer");
-    pg_benutzer->setPlaceholderText(qEnvironmentVariable("USER"));
+    pg_benutzer->setPlaceholderText(systemUserName());
     pgLayout->addRow(QStringLiteral("Rechner"), pg_host);
     pgLayout->addRow(QStringLiteral("Port"), pg_port);
     pgLayout->addRow(QStringLiteral("Datenbank"), pg_datenbank);
@@ -129,7 +131,7 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent)
                        "pg_hinweis");
     pg_hinweis->setWordWrap(true);
     pgLayout->addRow(pg_hinweis);
-    left->addWidget(pg);
+    right->addWidget(pg);
     left->addStretch();
 
     auto* header = named(new QGroupBox(QStringLiteral("Eigener Druckkopf"), this), "GroupBox_kopf");
@@ -137,7 +139,7 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent)
     druck_kopf = named(new QPlainTextEdit(header), "druck_kopf");
     druck_kopf->installEventFilter(this);
     headerLayout->addWidget(druck_kopf);
-    right->addWidget(header);
+    right->addWidget(header, 1);
 
     connect(Edit38, &QLineEdit::editingFinished, this, &SettingsPage::Edit38Exit);
     connect(Edit39, &QLineEdit::editingFinished, this, &SettingsPage::Edit39Exit);
@@ -316,7 +318,7 @@ bool SettingsPage::typedPgTarget(PgTarget* target, QString* problem) const
     bool ok = false;
     t.port = pg_port->text().trimmed().toInt(&ok);
     t.database = pg_datenbank->text().trimmed();
-    t.user = pg_benutzer->text().trimmed().isEmpty() ? qEnvironmentVariable("USER") : pg_benutzer->text().trimmed();
+    t.user = pg_benutzer->text().trimmed().isEmpty() ? systemUserName() : pg_benutzer->text().trimmed();
     if (t.host.isEmpty() || t.database.isEmpty() || t.user.isEmpty() || !ok || t.port <= 0 || t.port > 65535) {
         *problem = QStringLiteral("Bitte geben Sie Rechner, Port (1 bis 65535), Datenbank und Benutzer der "
                                   "PostgreSQL-Datenbank an.");
