@@ -3,8 +3,8 @@
 // search query of one word with its result rows. PostgreSQL comes from the test set-up:
 //   tools/pgtest.sh run build/bench/bench_engines
 // (or KALVERA_TEST_PG_URL and PGPASSFILE of a server of your own). Both engines run without
-// waiting for the disk (SQLite's file copy as the program uses it; the test cluster with
-// fsync off), so the figures compare the engines' work, not the disks.
+// waiting for the disk (SQLite with synchronous=OFF, the test cluster with fsync off), so the
+// figures compare the engines' work, not the disks.
 #include "TestSupport.h"
 
 #include "day/DayCalculation.h"
@@ -37,11 +37,20 @@ void releaseEngines()
     for (Engine& e : g_engines) e.database.reset();
 }
 
+// The SQLite file without waits for the disk, like the test cluster.
+void withoutDiskWaits(bool postgres)
+{
+    if (!postgres) db_query(mainDatabase(), QStringLiteral("PRAGMA synchronous=OFF"));
+}
+
 Engine& engine(bool postgres)
 {
     Engine& e = g_engines[postgres ? 1 : 0];
     if (e.database || !e.problem.isEmpty()) {
-        if (e.database) e.database->reopen();
+        if (e.database) {
+            e.database->reopen();
+            withoutDiskWaits(postgres);
+        }
         setNutrientVocabulary(readNutrientVocabulary(mainDatabase()));
         return e;
     }
@@ -55,6 +64,7 @@ Engine& engine(bool postgres)
         e.database.reset();
         return e;
     }
+    withoutDiskWaits(postgres);
     const QSqlDatabase db = mainDatabase();
     setNutrientVocabulary(readNutrientVocabulary(db));
     db_query(db, QStringLiteral("INSERT INTO US_ALL (uname) VALUES ('Messung')"));

@@ -46,7 +46,12 @@ bool execStatement(QSqlQuery& q, const QString& sql, const SqlParams& params)
 
 DbError errorOf(const QSqlDatabase& db, const QSqlError& e, const QString& sql)
 {
-    return DbError(e.text(), sql, classifyFailure(e, dbEngine(db)));
+    QString text = e.text();
+    if (isPostgres(db) && e.nativeErrorCode() == u"55P03")
+        text = QStringLiteral("Die Daten werden gerade an einem anderen Arbeitsplatz bearbeitet. Bitte versuchen Sie "
+                              "es gleich noch einmal.\n") +
+               text;
+    return DbError(text, sql, classifyFailure(e, dbEngine(db)));
 }
 
 // A failed statement inside a PostgreSQL transaction cannot be freed on the server until the

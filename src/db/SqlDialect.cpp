@@ -319,7 +319,8 @@ DbFailure classifyFailure(const QSqlError& error, DbEngine engine)
     const QString code = error.nativeErrorCode();
     if (engine == DbEngine::PostgreSQL) {
         if (code == u"23505") return DbFailure::Duplicate;
-        if (code == u"40001" || code == u"40P01" || code == u"55P03") return DbFailure::Conflict;
+        // A lock held longer than lock_timeout is not worth waiting for again.
+        if (code == u"40001" || code == u"40P01") return DbFailure::Conflict;
         return DbFailure::Other;
     }
     bool ok = false;

@@ -5,6 +5,7 @@
 // variants; the PostgreSQL cases run in the "_pg" variant.
 #include "TestSupport.h"
 
+#include "day/DayCalculation.h"
 #include "db/DataRoutines.h"
 #include "db/Database.h"
 #include "db/DatabaseCopy.h"
@@ -12,6 +13,7 @@
 #include "db/Scramble.h"
 #include "db/SqlDialect.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
@@ -150,6 +152,7 @@ private Q_SLOTS:
     void batchesSkipAndReport();
 
     void passwordAskedOncePerRun();
+    void lockedDayIsReportedInGerman();
     void missingSchemaIsExplained();
     void copyMovesEveryTable();
     void shippedPartLeavesUsersOut();
@@ -369,6 +372,33 @@ void TestPostgres::passwordAskedOncePerRun()
     closeDatabaseConnection("pw_check");
     closeDatabaseConnection("pw_check_2");
     forgetPostgresPasswords();
+}
+
+void TestPostgres::lockedDayIsReportedInGerman()
+{
+    REQUIRE_POSTGRES();
+    TestDatabase t;
+    const int uid = t.addUser(QStringLiteral("Anna"));
+    const qint64 day = db_insertReturningKey(t.db(), "INSERT INTO DAY_ALL (uid, datum) VALUES (?, '2024-01-01')", {uid},
+                                             "dayid");
+    // Another workstation holds the day (a hanging program, say).
+    QString error;
+    QVERIFY(openPostgresConnection(t.pgTarget(), "other_workstation", &error));
+    QSqlDatabase other = QSqlDatabase::database("other_workstation");
+    QVERIFY(other.transaction());
+    db_query(other, "UPDATE DAY_ALL SET Kcal=1 WHERE dayid=?", {day});
+    db_query(t.db(), "SET lock_timeout = '300ms'");
+    QElapsedTimer timer;
+    timer.start();
+    const CalcOutcome out = calculateDay(t.db(), QString::number(day), {QStringLiteral("208")});
+    QVERIFY(!out.ok);
+    QVERIFY2(out.error.startsWith(QStringLiteral("Die Daten werden gerade an einem anderen Arbeitsplatz bearbeitet.")),
+             qPrintable(out.error));
+    QVERIFY(timer.elapsed() < 3000);  // given up at once, not waited for again and again
+    other.rollback();
+    other = QSqlDatabase();
+    closeDatabaseConnection("other_workstation");
+    QVERIFY(calculateDay(t.db(), QString::number(day), {QStringLiteral("208")}).ok);
 }
 
 void TestPostgres::missingSchemaIsExplained()
