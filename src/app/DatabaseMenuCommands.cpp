@@ -185,15 +185,18 @@ bool resetAllCommand(IDatabaseCommandHost& host)
     // The freed space of the file goes back to the system (the file engine only).
     const bool fileEngine = mainDatabase().driverName() == QLatin1String("QSQLITE");
     const QString file = mainDatabase().databaseName();
+    QString failure;
     if (fileEngine) {
         bool reopened = false;
-        const QString failure = compactLiveFile(file, &reopened);
+        failure = compactLiveFile(file, &reopened);
+    }
+    busy.end();  // the waiting box goes before the messages
+    if (fileEngine) {
         if (failure.isEmpty())
             messages().plain(QStringLiteral("Erfolgreich beendet!"));
         else
             messages().error(failure);
     }
-    busy.end();
     messages().info(QStringLiteral("Kalvera wird nun beendet. Starten Sie es danach neu."));
     host.endProgram();
     return true;

@@ -18,7 +18,8 @@ SupportDialog::SupportDialog(const SupportFacts& facts, QWidget* parent) : QDial
 {
     setObjectName(QStringLiteral("TForm24"));
     setWindowTitle(QStringLiteral("Problembehebung"));
-    resize(620, 560);
+    // centerOverMain fits the dialog to its content; the facts and the text need this room.
+    setMinimumSize(600, 540);
     auto* layout = new QVBoxLayout(this);
 
     auto* infoLabel = new QLabel(QStringLiteral("Angaben zu Programm und System:"), this);
@@ -26,7 +27,6 @@ SupportDialog::SupportDialog(const SupportFacts& facts, QWidget* parent) : QDial
     info = new QPlainTextEdit(this);
     info->setObjectName(QStringLiteral("info"));
     info->setReadOnly(true);
-    info->setLineWrapMode(QPlainTextEdit::NoWrap);
     info->setPlainText(supportFactsText(m_facts));
     layout->addWidget(info, 2);
 
