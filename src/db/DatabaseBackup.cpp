@@ -5,7 +5,6 @@
 #include "db/Migrations.h"
 #include "db/Schema.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,11 +54,11 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(h.data());
 }
 
-QString withoutSlash(const QString& dir) { return QDir::toNativeSeparators(QDir::cleanPath(dir)); }
-
+// The folder named as the program folder is named everywhere: with its closing "/".
 QString notWritableMessage(const QString& fileName)
 {
-    return QStringLiteral("Keine schreibrechte auf Verzeichnis: ") + withoutSlash(QFileInfo(fileName).absolutePath());
+    return QStringLiteral("Keine schreibrechte auf Verzeichnis: ") + QFileInfo(fileName).absolutePath()
+           + QLatin1Char('/');
 }
 
 // Writes a directory's entries to disk, so that a rename survives a power failure.

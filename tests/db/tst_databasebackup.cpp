@@ -316,6 +316,18 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(incomingCopyName(m_db->fileName())));
     }
 
+    void copyBesideLiveFileImpossible()
+    {
+        // Something that cannot be cleared stands where the copy goes.
+        const QString chosen = m_db->dir() + "/chosen.mdb";
+        makeFile(chosen, Fixture::Current);
+        QVERIFY(QDir().mkpath(incomingCopyName(m_db->fileName()) + "/inside"));
+        const ReplaceOutcome out = replaceLiveDatabase(chosen, m_db->fileName());
+        QVERIFY(!out.replaced);
+        QCOMPARE(out.message, "Keine schreibrechte auf Verzeichnis: " + m_db->dir() + "/");
+        QCOMPARE(userNames(mainDatabase()), QStringList{"Live"});
+    }
+
     void restoreKilledMidCopyLeavesOldDatabase()
     {
         const QString chosen = m_db->dir() + "/big.mdb";
