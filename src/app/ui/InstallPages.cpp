@@ -1,5 +1,6 @@
 #include "app/ui/InstallPages.h"
 
+#include "app/ui/DatabaseMenu.h"
 #include "day/ui/DayPages.h"
 #include "food/ui/FoodPages.h"
 #include "users/ui/UserPages.h"
@@ -12,4 +13,5 @@ void installSubsystemPages(TForm1& mainWindow)
     installDayPages(mainWindow);
     installFoodPages(mainWindow);
     installUserPages(mainWindow);
+    installDatabaseMenu(mainWindow);
 }
