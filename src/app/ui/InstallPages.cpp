@@ -2,6 +2,7 @@
 
 #include "day/ui/DayPages.h"
 #include "food/ui/FoodPages.h"
+#include "reports/ui/ReportPages.h"
 #include "users/ui/UserPages.h"
 
 // One include and one call per subsystem that has pages.
@@ -12,4 +13,5 @@ void installSubsystemPages(TForm1& mainWindow)
     installDayPages(mainWindow);
     installFoodPages(mainWindow);
     installUserPages(mainWindow);
+    installReportPages(mainWindow);
 }
