@@ -204,7 +204,13 @@ private slots:
                          "VALUES (1, 'Calcium', '301', 1000, 1500)");
         QVERIFY(dailyRequirementPage()->Drucken->isEnabled());
         dailyRequirementPage()->Drucken->click();
-        QVERIFY(QFileInfo::exists(tempDir() + QStringLiteral("Chart10.bmp")));
+        // The requirement chart was never shown: it is laid out at a readable size first.
+        const QImage requirementChart(tempDir() + QStringLiteral("Chart10.bmp"));
+        QVERIFY(requirementChart.width() >= 640);
+        bool drawnToTheRight = false;  // the chart fills the picture, not only its old corner
+        for (int y = 0; y < requirementChart.height() && !drawnToTheRight; ++y)
+            drawnToTheRight = requirementChart.pixelColor(requirementChart.width() - 40, y) != QColor(Qt::white);
+        QVERIFY(drawnToTheRight);
         checkPdf(dayPreview()->currentHtml(), dayPreview()->currentFile(),
                  {"Tagesbedarf vom: 14.03.2024", "Calcium", "Wert zu niedrig"});
 

@@ -78,7 +78,7 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent)
     langLayout->addWidget(RadioButton8);
     left->addWidget(language);
 
-    auto* chart = named(new QGroupBox(QStringLiteral("Diagramme als Bild speichern"), this), "GroupBox_farbe");
+    auto* chart = named(new QGroupBox(QStringLiteral("Hintergrundfarbe beim Speichern von Grafiken"), this), "GroupBox_farbe");
     auto* chartLayout = new QHBoxLayout(chart);
     colorpanel = named(new QLabel(chart), "colorpanel");
     colorpanel->setFixedSize(60, 24);

@@ -114,7 +114,7 @@ DayInputPage::DayInputPage(QWidget* parent) : QWidget(parent)
     leftBox->addWidget(SpeedButton6);
     leftBox->addWidget(tag_loeschen);
     leftBox->addWidget(tag_berechnen);
-    TagDrucken = new QPushButton(QStringLiteral("Tag drucken"), left);
+    TagDrucken = new QPushButton(QStringLiteral("Tag Drucken"), left);
     TagDrucken->setObjectName(QStringLiteral("TagDrucken"));
     TagDrucken->setEnabled(false);  // until a printout is installed
     leftBox->addWidget(TagDrucken);

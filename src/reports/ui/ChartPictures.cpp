@@ -9,6 +9,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsScene>
+#include <QLegendMarker>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -52,29 +53,44 @@ QImage pie(const QString& aName, double a, const QColor& aColour, const QString&
     auto* chart = new QChart;
     auto* series = new QPieSeries;
     for (const auto& [name, value, colour] : {std::tuple{aName, a, aColour}, std::tuple{bName, b, bColour}}) {
-        QPieSlice* s = series->append(name, std::max(0.0, value));
+        QPieSlice* s = series->append(QString::number(value, 'f', 2) + QStringLiteral(" kg"), std::max(0.0, value));
         s->setColor(colour);
         s->setLabelVisible(value > 0);
-        s->setLabel(name + QStringLiteral(" ") + QString::number(value, 'f', 2) + QStringLiteral(" kg"));
+        s->setLabelPosition(QPieSlice::LabelInsideHorizontal);
+        const double luminance = 0.299 * colour.red() + 0.587 * colour.green() + 0.114 * colour.blue();
+        s->setLabelColor(luminance > 150 ? Qt::black : Qt::white);
     }
-    series->setPieSize(0.55);
+    series->setPieSize(0.8);
     chart->addSeries(series);
     chart->legend()->setAlignment(Qt::AlignBottom);
+    // The legend names the parts; the slices carry their masses.
+    const QStringList names{aName, bName};
+    const QList<QLegendMarker*> markers = chart->legend()->markers(series);
+    for (int i = 0; i < markers.size() && i < names.size(); ++i) markers.at(i)->setLabel(names.at(i));
     return offscreenChart(chart, size);
 }
 }  // namespace
 
 QImage chartPicture(QChartView* view, const QColor& background, const QSize& minimum)
 {
-    if (!view || !view->chart()) return QImage();
+    if (!view || !view->chart() || !view->scene()) return QImage();
     QChart* chart = view->chart();
+    // A chart on a page that is not shown has the size its layout gave it, often too small:
+    // it is drawn from the scene at a readable size, then put back.
+    const QSize size = view->isVisible() ? view->viewport()->size() : view->size().expandedTo(minimum);
+    const QRectF oldGeometry = chart->geometry();
     const QBrush oldBrush = chart->backgroundBrush();
     const bool oldVisible = chart->isBackgroundVisible();
     chart->setBackgroundBrush(background);
     chart->setBackgroundVisible(true);
-    if (!view->isVisible() && (view->width() < minimum.width() || view->height() < minimum.height()))
-        view->resize(view->size().expandedTo(minimum));
-    const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    chart->setGeometry(QRectF(oldGeometry.topLeft(), QSizeF(size)));
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(background);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    view->scene()->render(&p, QRectF(QPointF(0, 0), QSizeF(size)), QRectF(oldGeometry.topLeft(), QSizeF(size)));
+    p.end();
+    chart->setGeometry(oldGeometry);
     chart->setBackgroundBrush(oldBrush);
     chart->setBackgroundVisible(oldVisible);
     return image;
@@ -117,8 +133,8 @@ QImage bodyCheckDiffBars(const BodyCheckRow& newest, const BodyCheckRow& oldest,
     const QStringList names = {QStringLiteral("Akutelles Gewicht"), QStringLiteral("Erstes Gewicht"),
                                QStringLiteral("Akutelle Fettmasse"), QStringLiteral("Erstes Fettmasse")};
     const QList<double> values = {newest.weight, oldest.weight, newest.fatKg, oldest.fatKg};
-    auto* weight = new QBarSet(QStringLiteral("Gewicht (aktuell, erstes)"));
-    auto* fat = new QBarSet(QStringLiteral("Fettmasse (aktuell, erstes)"));
+    auto* weight = new QBarSet(QStringLiteral("Gewicht"));
+    auto* fat = new QBarSet(QStringLiteral("Fettmasse"));
     weight->setColor(Qt::gray);
     fat->setColor(Qt::yellow);
     *weight << values.at(0) << values.at(1) << 0 << 0;

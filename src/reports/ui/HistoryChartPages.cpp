@@ -76,7 +76,9 @@ QHBoxLayout* arrowRow(const QString& caption, const ArrowField& f)
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(2);
-    row->addWidget(new QLabel(caption));
+    auto* label = new QLabel(caption);
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    row->addWidget(label);
     row->addWidget(f.edit);
     auto* arrows = new QVBoxLayout;
     arrows->setSpacing(0);
@@ -161,7 +163,7 @@ NutrientHistoryPage::NutrientHistoryPage(const ChartPageContext& context, QWidge
     period->addLayout(arrowRow(QStringLiteral("Monat:"), month));
     period->addSpacing(8);
     period->addLayout(arrowRow(QStringLiteral("Jahr:"), year));
-    period->addStretch();
+    period->addStretch(1);
     grid->addLayout(period);
     Linien = named(new QRadioButton(QStringLiteral("Linien"), controls), "RadioButton_linien");
     Balken = named(new QRadioButton(QStringLiteral("Balken"), controls), "RadioButton_balken");
@@ -268,6 +270,7 @@ void NutrientHistoryPage::ListBox3Click()
     const bool lines = Linien->isChecked();
     fill(chart, rows, lines ? 0 : 1, QColor(ChartColours::HistoryGreen));
     (lines ? static_cast<QAbstractSeries*>(lineSeries) : static_cast<QAbstractSeries*>(barSeries))->setName(caption);
+    for (QBarSet* set : barSeries->barSets()) set->setLabelColor(Qt::black);
     // Only the axis of the filled series is shown.
     for (QAbstractAxis* a : chart->axes(Qt::Horizontal))
         a->setVisible(lines ? qobject_cast<QCategoryAxis*>(a) != nullptr : qobject_cast<QBarCategoryAxis*>(a) != nullptr);
@@ -336,7 +339,7 @@ WeightChartPage::WeightChartPage(const ChartPageContext& context, QWidget* paren
     Jahresansicht = named(new QCheckBox(QStringLiteral("Jahresansicht"), this), "CheckBox_jahresansicht_gewicht");
     controls->addWidget(Ansicht3D);
     controls->addWidget(Jahresansicht);
-    controls->addStretch();
+    controls->addStretch(1);
     Drucken = named(new QPushButton(QStringLiteral("Drucken"), this), "Button_drucken_gewicht");
     controls->addWidget(Drucken);
     outer->addLayout(controls);

@@ -11,7 +11,8 @@ PrintPreviewDialog::PrintPreviewDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Tdruck_vorschau"));
     setWindowTitle(QStringLiteral("Druckvorschau"));
-    resize(820, 700);
+    setMinimumSize(760, 560);
+    resize(sizeHint());
     auto* layout = new QVBoxLayout(this);
     preview = new ReportPreview(QStringLiteral("WebBrowser1"), this);
     layout->addWidget(preview, 1);

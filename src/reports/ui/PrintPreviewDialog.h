@@ -18,4 +18,7 @@ public:
     // Writes the page to TempDir under fileName and shows the dialog modally (through
     // reportOutput()). False when the page could not be written.
     static bool showReport(const QString& html, const QString& fileName, QWidget* parent = nullptr);
+
+    // Large enough for an A4 page's width; the placement over the main window keeps it.
+    QSize sizeHint() const override { return {820, 680}; }
 };

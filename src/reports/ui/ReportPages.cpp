@@ -136,7 +136,9 @@ void installReportPages(TForm1& main)
         if (water->isVisible()) water->refresh();
     });
     if (DayInputPage* input = dayInputPage())
-        QObject::connect(input, &DayInputPage::dayShown, time, [time] {
+        QObject::connect(input, &DayInputPage::dayShown, time, [time, weight] {
+            // Showing a day refreshes the weight charts, as loading its entries does.
+            weight->refresh();
             if (time->isVisible()) time->refresh();
         });
 
