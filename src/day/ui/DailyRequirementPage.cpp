@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScatterSeries>
 #include <QValueAxis>
@@ -81,6 +82,13 @@ DailyRequirementPage::DailyRequirementPage(QWidget* parent) : QWidget(parent)
     CheckBox10->setObjectName(QStringLiteral("CheckBox10"));
     choiceLine->addWidget(CheckBox10);
     connect(CheckBox10, &QCheckBox::clicked, this, &DailyRequirementPage::CheckBox10Click);
+    Drucken = new QPushButton(QStringLiteral("Drucken"), choice);
+    Drucken->setObjectName(QStringLiteral("DruckenTagesbedarf"));
+    Drucken->setEnabled(false);  // until a printout is installed
+    choiceLine->addWidget(Drucken);
+    connect(Drucken, &QPushButton::clicked, this, [this] {
+        if (printRequirement) printRequirement();
+    });
     layout->addWidget(choice);
 
     lv4 = new TOstListview(this);

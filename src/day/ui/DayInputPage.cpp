@@ -114,6 +114,10 @@ DayInputPage::DayInputPage(QWidget* parent) : QWidget(parent)
     leftBox->addWidget(SpeedButton6);
     leftBox->addWidget(tag_loeschen);
     leftBox->addWidget(tag_berechnen);
+    TagDrucken = new QPushButton(QStringLiteral("Tag Drucken"), left);
+    TagDrucken->setObjectName(QStringLiteral("TagDrucken"));
+    TagDrucken->setEnabled(false);  // until a printout is installed
+    leftBox->addWidget(TagDrucken);
 
     treepopup = new QMenu(this);
     treepopup->setObjectName(QStringLiteral("treepopup"));
@@ -219,6 +223,9 @@ DayInputPage::DayInputPage(QWidget* parent) : QWidget(parent)
     connect(tag_loe1, &QAction::triggered, this, &DayInputPage::tag_loe1Click);
     connect(agklonen1, &QAction::triggered, this, &DayInputPage::agklonen1Click);
     connect(Tagdrucken1, &QAction::triggered, this, [this] {
+        if (printDay) printDay(currentDate());
+    });
+    connect(TagDrucken, &QPushButton::clicked, this, [this] {
         if (printDay) printDay(currentDate());
     });
     connect(Neuladen1, &QAction::triggered, this, [this] {

@@ -78,6 +78,7 @@ public:
     QPushButton* plmInfo = nullptr;        // food information of the chosen personal food
     QPushButton* tag_loeschen = nullptr;   // "Tag löschen"
     QPushButton* tag_berechnen = nullptr;  // "Tag berechnen"
+    QPushButton* TagDrucken = nullptr;     // "Tag Drucken": printDay of the current day
     TStatusLabel* dayStatusSafed = nullptr;
     QLineEdit* Edit27 = nullptr;           // "Tages-Körpergewicht (KG):"
     QSpinBox* UpDown1 = nullptr;           // its spinner, 1 .. 300
