@@ -2,7 +2,10 @@
 
 #include "app/Settings.h"
 #include "db/Database.h"
+#include "db/SearchKey.h"
 #include "db/Values.h"
+
+#include <algorithm>
 
 #include <QRegularExpression>
 
@@ -18,18 +21,6 @@ QString replaceFirstColumn(const QString& text, const QString& from, const QStri
     if (!m.hasMatch()) return text;
     QString out = text;
     out.replace(m.capturedStart(), m.capturedLength(), to);
-    return out;
-}
-
-// LIKE pattern text with its wildcards and the escape character taken literally.
-QString likeEscaped(const QString& text)
-{
-    QString out;
-    out.reserve(text.size() + 4);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) out += QLatin1Char('\\');
-        out += c;
-    }
     return out;
 }
 
@@ -99,12 +90,12 @@ std::unique_ptr<DbTable> loadFoodList(const QString& condition, const SqlParams&
 
 QString wordSearchCondition(const QString& word, SqlParams& params, bool german)
 {
-    // kv_fold gives the readable, case-folded name whether it is stored scrambled or plain,
-    // so the folded word matches "Käse" as well as "käse" (measured as fast as matching the
-    // scrambled text with a character class per letter, and simpler).
-    params << QVariant(QLatin1Char('%') + likeEscaped(word.trimmed().toCaseFolded()) + QLatin1Char('%'));
-    return german ? QStringLiteral("kv_fold(A.Bezeichnung) LIKE ? ESCAPE '\\'")
-                  : QStringLiteral("kv_fold(A.Bezeichnung_ENG) LIKE ? ESCAPE '\\'");
+    // The stored key holds only letters, digits, blanks and "|", scrambled: no LIKE wildcard
+    // can occur in the transformed word, so it needs no escaping.
+    const QString key = searchKeyWord(word);
+    if (key.isEmpty()) return QStringLiteral("1=0");
+    params << QVariant(QLatin1Char('%') + key + QLatin1Char('%'));
+    return german ? QStringLiteral("A.Suchname LIKE ?") : QStringLiteral("A.Suchname_ENG LIKE ?");
 }
 
 QString FoodSearchResult::message() const
@@ -116,6 +107,59 @@ QString FoodSearchResult::message() const
     }
 }
 
+QString FoodSearchResult::languageNote() const
+{
+    if (status != Ok) return QString();
+    const QString searched = searchedGerman ? QStringLiteral("deutschen") : QStringLiteral("englischen");
+    if (!fallback) return QStringLiteral("Gesucht in den %1 Bezeichnungen.").arg(searched);
+    const QString chosen = searchedGerman ? QStringLiteral("englischen") : QStringLiteral("deutschen");
+    return QStringLiteral("Keine Treffer in den %1 Bezeichnungen; gefunden in den %2.").arg(chosen, searched);
+}
+
+void orderByHitBand(DbTable& table, const QString& word, bool displayGerman, bool matchedGerman)
+{
+    // Column 0 holds the name of the shown language, column 7 the other one (foodColumns).
+    const int matchedColumn = displayGerman == matchedGerman ? 0 : 7;
+    const int germanColumn = displayGerman ? 0 : 7;
+    struct Key {
+        int band;
+        QString sort, name, number;
+        int row;
+    };
+    QList<Key> keys;
+    keys.reserve(table.rowCount());
+    for (int r = 0; r < table.rowCount(); ++r) {
+        QString matched = table.plainText(r, matchedColumn);
+        if (matched.isEmpty()) matched = table.plainText(r, germanColumn);  // the English key of a dish
+        QString shown = table.plainText(r, 0);
+        if (shown.isEmpty()) shown = table.plainText(r, 7);
+        const int band = searchBandOf(matched, word);
+        keys.append({band < 0 ? 3 : band, searchSortKey(shown), shown, table.plainText(r, 8), r});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.band != b.band) return a.band < b.band;
+        if (a.sort != b.sort) return a.sort < b.sort;
+        if (a.name != b.name) return a.name < b.name;
+        return a.number < b.number;
+    });
+    QList<QVariantList> rows;
+    rows.reserve(table.rowCount());
+    for (const Key& k : std::as_const(keys)) rows.append(std::move(table.rows[k.row]));
+    table.rows = std::move(rows);
+}
+
+namespace {
+std::unique_ptr<DbTable> searchNames(const QString& word, bool displayGerman, bool searchGerman)
+{
+    SqlParams params;
+    const QString cond = QStringLiteral("A.NDB_NO=F.NDB_NO AND ") + wordSearchCondition(word, params, searchGerman) +
+                         QStringLiteral(" ORDER BY A.NDB_NO");
+    std::unique_ptr<DbTable> table = loadFoodList(cond, params, displayGerman);
+    orderByHitBand(*table, word, displayGerman, searchGerman);
+    return table;
+}
+}  // namespace
+
 FoodSearchResult searchFoodsByWord(const QString& word, bool german)
 {
     FoodSearchResult r;
@@ -125,9 +169,16 @@ FoodSearchResult searchFoodsByWord(const QString& word, bool german)
         r.status = FoodSearchResult::TooShort;
         return r;
     }
-    SqlParams params;
-    const QString cond = QStringLiteral("A.NDB_NO=F.NDB_NO AND ") + wordSearchCondition(w, params, german);
-    r.table = loadFoodList(cond, params, german);
+    r.searchedGerman = german;
+    r.table = searchNames(w, german, german);
+    if (r.table->rowCount() == 0) {
+        std::unique_ptr<DbTable> other = searchNames(w, german, !german);
+        if (other->rowCount() > 0) {
+            r.table = std::move(other);
+            r.searchedGerman = !german;
+            r.fallback = true;
+        }
+    }
     r.status = r.table->rowCount() > 0 ? FoodSearchResult::Ok : FoodSearchResult::NoHits;
     return r;
 }
