@@ -5,6 +5,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <array>
+
 namespace {
 // One folded form of a name: lower case, umlauts as base letter or with "e", "ß" as "ss",
 // accents removed, every run of other characters than letters and digits one blank, trimmed.
@@ -34,14 +36,43 @@ QString foldForm(const QString& name, bool umlautWithE)
     return out;
 }
 
-QChar scrambledBlank()
+// The folded text is made unreadable by a substitution of its own: the 37 characters a
+// folded name mostly consists of (blank, digits, a-z) are permuted among themselves. Unlike
+// the two-byte alphabet of the stored names (db/Scramble.h) this keeps the key one byte per
+// character, which makes the LIKE scan over all keys about as fast as over plain names.
+const QString kKeyPlain = QStringLiteral(" 0123456789abcdefghijklmnopqrstuvwxyz");
+struct KeyTables {
+    std::array<char16_t, 128> forward{}, back{};
+    KeyTables()
+    {
+        for (int i = 0; i < 128; ++i) forward[i] = back[i] = char16_t(i);
+        const int n = int(kKeyPlain.size());
+        for (int k = 0; k < n; ++k) {
+            const char16_t from = kKeyPlain[k].unicode(), to = kKeyPlain[(k * 17 + 5) % n].unicode();
+            forward[from] = to;
+            back[to] = from;
+        }
+    }
+};
+const KeyTables& keyTables()
 {
-    static const QChar blank = scrambledAlphabet().at(plainAlphabet().indexOf(QLatin1Char(' ')));
-    return blank;
+    static const KeyTables t;
+    return t;
 }
 
-// A form framed by blanks, scrambled.
-QString storedForm(const QString& form) { return scrambledBlank() + scrambleBare(form) + scrambledBlank(); }
+QString encode(const QString& text, const std::array<char16_t, 128>& table)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (c.unicode() < 128) c = QChar(table[c.unicode()]);
+    return out;
+}
+
+// A form framed by blanks, encoded.
+QString storedForm(const QString& form)
+{
+    return encode(QLatin1Char(' ') + form + QLatin1Char(' '), keyTables().forward);
+}
 }  // namespace
 
 QString searchKeyOf(const QString& plainName)
@@ -61,26 +92,36 @@ QString englishSearchKeyOf(const QString& plainEnglish, const QString& plainGerm
 QString searchKeyWord(const QString& word)
 {
     const QString w = foldForm(word, false);
-    return w.isEmpty() ? QString() : scrambleBare(w);
+    return w.isEmpty() ? QString() : encode(w, keyTables().forward);
 }
 
-int searchBandOf(const QString& plainName, const QString& word)
+int searchBandOfKey(const QString& key, const QString& keyWord)
 {
-    const QString w = foldForm(word, false);
-    if (w.isEmpty()) return -1;
+    if (keyWord.isEmpty()) return -1;
+    const QString blank = encode(QStringLiteral(" "), keyTables().forward);
     int best = -1;
-    for (const bool withE : {false, true}) {
-        const QString framed = QLatin1Char(' ') + foldForm(plainName, withE) + QLatin1Char(' ');
+    for (const QString& form : key.split(QLatin1Char('|'))) {
         int band = -1;
-        if (framed.startsWith(QLatin1Char(' ') + w)) band = 0;
-        else if (framed.contains(QLatin1Char(' ') + w + QLatin1Char(' '))) band = 1;
-        else if (framed.contains(w)) band = 2;
+        if (form.startsWith(blank + keyWord)) band = 0;
+        else if (form.contains(blank + keyWord + blank)) band = 1;
+        else if (form.contains(keyWord)) band = 2;
         if (band >= 0 && (best < 0 || band < best)) best = band;
     }
     return best;
 }
 
+int searchBandOf(const QString& plainName, const QString& word)
+{
+    return searchBandOfKey(searchKeyOf(plainName), searchKeyWord(word));
+}
+
 QString searchSortKey(const QString& plainName) { return foldForm(plainName, false); }
+
+QString searchSortKeyOfKey(const QString& key)
+{
+    const int bar = int(key.indexOf(QLatin1Char('|')));
+    return encode(bar < 0 ? key : key.left(bar), keyTables().back).trimmed();
+}
 
 SqlStatement searchKeyUpdate(const QString& number, const QString& german, const QString& english)
 {

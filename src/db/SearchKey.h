@@ -8,9 +8,12 @@
 //     find "Käse";
 //   - every run of characters other than letters and digits becomes one blank, and each form
 //     is framed by blanks (" kase gouda "), so that a word search can tell a word start and a
-//     whole word from a match inside a word.
-// A search word is folded the same way (one form, "ä" -> "a") and matched with a plain LIKE,
-// so the query needs no function per row and runs alike on every database engine.
+//     whole word from a match inside a word; two forms are separated by "|";
+//   - blank, digits and a-z are then replaced by a permutation of the same characters, so the
+//     key stays one byte per character.
+// A search word is folded and replaced the same way (one form, "ä" -> "a") and matched with
+// a plain LIKE, so the query needs no function per row and runs alike on every database
+// engine.
 #include "db/DataRoutines.h"
 
 #include <QSqlDatabase>
@@ -22,15 +25,20 @@ QString searchKeyOf(const QString& plainName);
 // English name (dishes), since lists show the German name then.
 QString englishSearchKeyOf(const QString& plainEnglish, const QString& plainGerman);
 
-// A search word in the stored form (folded, inner blanks kept, scrambled, no framing blanks);
-// empty when nothing searchable remains (a word of punctuation only).
+// A search word in the stored form (folded, inner blanks kept, replaced, no framing blanks);
+// empty when nothing searchable remains (a word of punctuation only). It holds no LIKE
+// wildcard.
 QString searchKeyWord(const QString& word);
 
-// How a plain name relates to a search word: 0 the name starts with the word, 1 the word
-// stands in the name as a whole word, 2 it occurs only inside a word, -1 not at all.
+// How a stored key relates to a search word in stored form: 0 the name starts with the word,
+// 1 the word stands in the name as a whole word, 2 it occurs only inside a word, -1 not at all.
+int searchBandOfKey(const QString& key, const QString& keyWord);
+// The same for a plain name and a plain word.
 int searchBandOf(const QString& plainName, const QString& word);
-// The name folded for ordering within a band ("ä" sorted as "a").
+// The name folded for ordering within a band ("ä" sorted as "a"), from the plain name or
+// from its stored key.
 QString searchSortKey(const QString& plainName);
+QString searchSortKeyOfKey(const QString& key);
 
 // The statement that sets both keys of a food from its names (plain or stored scrambled).
 SqlStatement searchKeyUpdate(const QString& number, const QString& german, const QString& english);

@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "db/Database.h"
+#include "db/Scramble.h"
 #include "db/SearchKey.h"
 #include "db/Values.h"
 
@@ -12,6 +13,9 @@
 namespace {
 
 QSqlDatabase db() { return mainDatabase(); }
+
+// Columns of the standard food query: name, six summary values, other name, NDB_NO.
+constexpr int kStandardColumns = 9;
 
 // Replaces the first whole-word occurrence of a column reference.
 QString replaceFirstColumn(const QString& text, const QString& from, const QString& to)
@@ -50,7 +54,7 @@ void setFoodNamesGerman(bool german)
     appSettings().radiobutton8 = !german;
 }
 
-QString foodListStatement(const QString& condition, bool german)
+QString foodListStatement(const QString& condition, bool german, const QString& extraColumns)
 {
     // Head: the text before the first ORDER BY; order part: the rest. Without ORDER BY the
     // whole condition is the order part and no ordering is added.
@@ -74,7 +78,7 @@ QString foodListStatement(const QString& condition, bool german)
         columns = foodColumns(false);
     }
     if (order.trimmed().isEmpty()) order = QStringLiteral("ORDER BY ") + nameOrder(german);
-    QString sql = QStringLiteral("SELECT DISTINCT ") + columns + QStringLiteral(" FROM ") + tables;
+    QString sql = QStringLiteral("SELECT DISTINCT ") + columns + extraColumns + QStringLiteral(" FROM ") + tables;
     const QString where = (head.trimmed() + QLatin1Char(' ') + order.trimmed()).trimmed();
     if (where.startsWith(QStringLiteral("ORDER BY"), Qt::CaseInsensitive))
         sql += QLatin1Char(' ') + where;
@@ -95,7 +99,10 @@ QString wordSearchCondition(const QString& word, SqlParams& params, bool german)
     const QString key = searchKeyWord(word);
     if (key.isEmpty()) return QStringLiteral("1=0");
     params << QVariant(QLatin1Char('%') + key + QLatin1Char('%'));
-    return german ? QStringLiteral("A.Suchname LIKE ?") : QStringLiteral("A.Suchname_ENG LIKE ?");
+    // The keys are scanned in their narrow index (key and number); only the hits are read
+    // from the wide rows.
+    return german ? QStringLiteral("A.NDB_NO IN (SELECT S.NDB_NO FROM ABBREV S WHERE S.Suchname LIKE ?)")
+                  : QStringLiteral("A.NDB_NO IN (SELECT S.NDB_NO FROM ABBREV S WHERE S.Suchname_ENG LIKE ?)");
 }
 
 QString FoodSearchResult::message() const
@@ -116,46 +123,55 @@ QString FoodSearchResult::languageNote() const
     return QStringLiteral("Keine Treffer in den %1 Bezeichnungen; gefunden in den %2.").arg(chosen, searched);
 }
 
-void orderByHitBand(DbTable& table, const QString& word, bool displayGerman, bool matchedGerman)
+namespace {
+// Puts the rows into the order of the hits (names starting with the word, then those holding
+// it as a whole word, then the rest; each band by the folded name shown) and drops the two
+// key columns that follow the standard columns.
+void orderByHitBand(DbTable& table, const QString& keyWord, bool displayGerman, bool searchGerman)
 {
-    // Column 0 holds the name of the shown language, column 7 the other one (foodColumns).
-    const int matchedColumn = displayGerman == matchedGerman ? 0 : 7;
-    const int germanColumn = displayGerman ? 0 : 7;
-    struct Key {
+    const int germanKey = kStandardColumns, englishKey = kStandardColumns + 1;
+    const int matchedKey = searchGerman ? germanKey : englishKey;
+    const int shownKey = displayGerman ? germanKey : englishKey;
+    struct Hit {
         int band;
-        QString sort, name, number;
+        QString sort, name;
         int row;
     };
-    QList<Key> keys;
-    keys.reserve(table.rowCount());
+    QList<Hit> hits;
+    hits.reserve(table.rowCount());
     for (int r = 0; r < table.rowCount(); ++r) {
-        QString matched = table.plainText(r, matchedColumn);
-        if (matched.isEmpty()) matched = table.plainText(r, germanColumn);  // the English key of a dish
-        QString shown = table.plainText(r, 0);
-        if (shown.isEmpty()) shown = table.plainText(r, 7);
-        const int band = searchBandOf(matched, word);
-        keys.append({band < 0 ? 3 : band, searchSortKey(shown), shown, table.plainText(r, 8), r});
+        const int band = searchBandOfKey(table.rows[r].at(matchedKey).toString(), keyWord);
+        hits.append({band < 0 ? 3 : band, searchSortKeyOfKey(table.rows[r].at(shownKey).toString()),
+                     table.rows[r].at(0).toString(), r});
     }
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
         if (a.band != b.band) return a.band < b.band;
         if (a.sort != b.sort) return a.sort < b.sort;
-        if (a.name != b.name) return a.name < b.name;
-        return a.number < b.number;
+        const QString nameA = unscramble(a.name), nameB = unscramble(b.name);  // only on a tie
+        if (nameA != nameB) return nameA < nameB;
+        return a.row < b.row;  // rows come by food number
     });
     QList<QVariantList> rows;
     rows.reserve(table.rowCount());
-    for (const Key& k : std::as_const(keys)) rows.append(std::move(table.rows[k.row]));
+    for (const Hit& h : std::as_const(hits)) {
+        QVariantList row = std::move(table.rows[h.row]);
+        row.resize(kStandardColumns);
+        rows.append(std::move(row));
+    }
     table.rows = std::move(rows);
+    table.columns = table.columns.mid(0, kStandardColumns);
 }
 
-namespace {
 std::unique_ptr<DbTable> searchNames(const QString& word, bool displayGerman, bool searchGerman)
 {
     SqlParams params;
     const QString cond = QStringLiteral("A.NDB_NO=F.NDB_NO AND ") + wordSearchCondition(word, params, searchGerman) +
                          QStringLiteral(" ORDER BY A.NDB_NO");
-    std::unique_ptr<DbTable> table = loadFoodList(cond, params, displayGerman);
-    orderByHitBand(*table, word, displayGerman, searchGerman);
+    std::unique_ptr<DbTable> table =
+        db_getTable(db(), foodListStatement(cond, displayGerman,
+                                            QStringLiteral(",A.Suchname AS Suchname,A.Suchname_ENG AS Suchname_ENG")),
+                    params);
+    orderByHitBand(*table, searchKeyWord(word), displayGerman, searchGerman);
     return table;
 }
 }  // namespace

@@ -23,7 +23,8 @@ void setFoodNamesGerman(bool german);
 // search in A.Bezeichnung_ENG with English chosen); an empty order part orders by the name.
 // Columns: name in the language, Protein, Carbohydrt, Lipid_Tot, Energ_Kcal, Water,
 // Fiber_TD, the other name, NDB_NO.
-QString foodListStatement(const QString& condition, bool german);
+// extraColumns (", A.x AS x") follow NDB_NO.
+QString foodListStatement(const QString& condition, bool german, const QString& extraColumns = QString());
 std::unique_ptr<DbTable> loadFoodList(const QString& condition, const SqlParams& params, bool german);
 // Number of value columns of the standard food query (for the list filler).
 inline constexpr int kFoodValueColumns = 6;
@@ -55,9 +56,6 @@ struct FoodSearchResult {
 // An empty word does nothing; fewer than 3 characters give TooShort. The names of the chosen
 // language are searched first; without a hit there, those of the other language.
 FoodSearchResult searchFoodsByWord(const QString& word, bool german);
-// Puts the rows of a standard food query into the order of the hits for the word (see
-// FoodSearchResult::table); matchedGerman: the language whose key matched.
-void orderByHitBand(DbTable& table, const QString& word, bool displayGerman, bool matchedGerman);
 // All foods of the group with that German name (a shipped one or one of the user),
 // ordered by name; an unknown group gives an empty table.
 std::unique_ptr<DbTable> foodsOfGroup(const QString& groupName, int uid, bool german);

@@ -13,6 +13,7 @@
 #include "db/catalogue/FoodNames.h"
 #include "db/catalogue/MeasureLabels.h"
 #include "db/catalogue/TsvFile.h"
+#include "food/FoodSearch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,6 +57,8 @@ private slots:
     void knownFoods_data();
     void knownFoods();
     void namesScrambledAndSearchable();
+    void germanSearches_data();
+    void germanSearches();
     void measures_data();
     void measures();
     void nutrientVocabulary();
@@ -225,6 +228,59 @@ void TestCatalogue::namesScrambledAndSearchable()
                             QStringLiteral("Bezeichnung_ENG"), {no})
                      .contains(QLatin1String("salted"), Qt::CaseInsensitive),
                  qPrintable(no));
+}
+
+void TestCatalogue::germanSearches_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QString>("expected");  // a food among the hits
+    QTest::addColumn<bool>("firstBand");    // the food's name starts with the word
+    QTest::addColumn<bool>("fallback");
+    QTest::newRow("Apfel: apples, raw, with skin") << "Apfel" << true << "09003" << true << false;
+    QTest::newRow("apfel lower case") << "apfel" << true << "09003" << true << false;
+    QTest::newRow("APFEL upper case") << "APFEL" << true << "09003" << true << false;
+    QTest::newRow("Käse: cheddar") << "Käse" << true << "01009" << true << false;
+    QTest::newRow("Kase: cheddar") << "Kase" << true << "01009" << true << false;
+    QTest::newRow("Kaese: cheddar") << "Kaese" << true << "01009" << true << false;
+    QTest::newRow("käse lower case") << "käse" << true << "01009" << true << false;
+    QTest::newRow("Vollmilch: whole milk") << "Vollmilch" << true << "01077" << false << false;
+    QTest::newRow("Haferflocken: oats") << "Haferflocken" << true << "08120" << false << false;
+    QTest::newRow("Hähnchenbrust: chicken breast") << "Hähnchenbrust" << true << "05062" << true << false;
+    QTest::newRow("Haehnchenbrust") << "Haehnchenbrust" << true << "05064" << true << false;
+    QTest::newRow("Kartoffel: potato, raw") << "Kartoffel" << true << "11352" << true << false;
+    QTest::newRow("Reis: rice") << "Reis" << true << "20044" << true << false;
+    QTest::newRow("Banane: bananas, raw") << "Banane" << true << "09040" << true << false;
+    QTest::newRow("Lachs: salmon") << "Lachs" << true << "15076" << false << false;
+    QTest::newRow("Ei, with its comma: egg") << "Ei," << true << "01123" << true << false;
+    QTest::newRow("English word falls back") << "broilers" << true << "05062" << false << true;
+    QTest::newRow("English names chosen") << "cheddar" << false << "01009" << false << false;
+}
+
+void TestCatalogue::germanSearches()
+{
+    QFETCH(QString, word);
+    QFETCH(bool, german);
+    QFETCH(QString, expected);
+    QFETCH(bool, firstBand);
+    QFETCH(bool, fallback);
+    if (!m_outcome.stats.germanNames) QSKIP("data/food_names_de.tsv ist noch nicht geliefert");
+    // "Ei" alone has fewer than three letters and is refused.
+    QCOMPARE(int(searchFoodsByWord(QStringLiteral("Ei"), true).status), int(FoodSearchResult::TooShort));
+    const FoodSearchResult r = searchFoodsByWord(word, german);
+    QCOMPARE(int(r.status), int(FoodSearchResult::Ok));
+    QCOMPARE(r.fallback, fallback);
+    int row = -1;
+    for (int i = 0; i < r.table->rowCount() && row < 0; ++i)
+        if (r.table->plainText(i, QStringLiteral("NDB_NO")) == expected) row = i;
+    QVERIFY2(row >= 0, qPrintable(expected));
+    // A food whose name starts with the word stands before every name that merely holds it.
+    if (firstBand) {
+        const QString name = r.table->plainText(row, 0);
+        for (int i = 0; i < row; ++i)
+            QVERIFY2(searchBandOf(r.table->plainText(i, german ? 0 : 7), word) == 0,
+                     qPrintable(r.table->plainText(i, 0) + QStringLiteral(" vor ") + name));
+    }
 }
 
 void TestCatalogue::measures_data()

@@ -14,7 +14,7 @@ namespace {
 QString dataDir() { return QStringLiteral(KALVERA_SOURCE_DIR "/data"); }
 
 // Common English words of food names that are no German words (words that both languages
-// use, such as "Butter", "Snack", "Sauce" or "Bacon", are not listed).
+// use, such as "Butter", "Snack", "Sauce", "Bacon", "light" or "Pie", are not listed).
 const QSet<QString>& englishWords()
 {
     static const QSet<QString> words = [] {
@@ -27,8 +27,7 @@ const QSet<QString>& englishWords()
             "enriched", "unenriched", "salted", "unsalted", "regular", "low", "reduced", "plain", "powder", "rice",
             "beans", "peas", "wheat", "ground", "sliced", "chopped", "diced", "made", "added", "potato", "potatoes",
             "tomato", "tomatoes", "onion", "onions", "turkey", "ham", "sausage", "breast", "leg", "wing", "thigh",
-            "boneless", "seeds", "yogurt", "cereal", "cookies", "cake", "pie", "nuts", "vegetables", "fruit",
-            "light", "heavy", "cup", "cups", "slice", "piece", "pieces", "large", "medium", "small", "each",
+            "boneless", "seeds", "yogurt", "cereal", "cookies", "cake", "nuts", "vegetables", "fruit", "heavy", "cup", "cups", "slice", "piece", "pieces", "large", "medium", "small", "each",
             "serving", "package", "container", "tablespoon", "teaspoon", "tbsp", "tsp", "yield", "excluding",
             "refuse", "weight", "net", "ready", "cook", "to", "commercial", "pastry", "dry", "uncooked", "mixed",
             "melted", "packed", "heated", "flavored", "imitation", "fortified", "unfortified", "nonfat", "lowfat",
@@ -55,7 +54,7 @@ bool isBrandWord(const QString& word)
 
 QStringList wordsOf(const QString& text)
 {
-    static const QRegularExpression split(QStringLiteral("[^\\p{L}\\p{N}'&.]+"));
+    static const QRegularExpression split(QStringLiteral("[^\\p{L}\\p{N}'&.-]+"));
     QStringList out;
     for (const QString& w : text.split(split, Qt::SkipEmptyParts)) out << w;
     return out;
@@ -68,22 +67,40 @@ QSet<QString> properNamesOf(const QString& english)
 {
     QSet<QString> out;
     const QStringList words = wordsOf(english);
+    const auto capital = [&](int i) { return words.at(i).at(0).isUpper() || !words.at(i).at(0).isLetter(); };
     bool allCapitalised = true;
     for (int i = 0; i < words.size(); ++i) {
-        const bool capital = words.at(i).at(0).isUpper() || !words.at(i).at(0).isLetter();
-        if (capital && i > 0) out.insert(words.at(i));
-        allCapitalised = allCapitalised && capital;
+        if (capital(i) && i > 0) out.insert(words.at(i));
+        // A small word inside a name in capitals ("Red and White", "A to Z's").
+        if (!capital(i) && i > 0 && i + 1 < words.size() && capital(i - 1) && capital(i + 1)) out.insert(words.at(i));
+        allCapitalised = allCapitalised && capital(i);
     }
     if (allCapitalised && words.size() > 1) out.insert(words.value(0));
     return out;
 }
 
-// The English words of a German text outside brand and product names.
-QStringList englishWordsIn(const QString& german, const QString& english)
+// English terms that German uses as they are.
+const QStringList& loanPhrases()
 {
+    static const QStringList phrases = {
+        QStringLiteral("Baked Beans"), QStringLiteral("Boston Cream Pie"), QStringLiteral("Corned Beef"),
+        QStringLiteral("Cream Soda"),  QStringLiteral("Jelly Beans"),      QStringLiteral("Mixed Pickles"),
+        QStringLiteral("Pulled Pork"), QStringLiteral("Tonic Water")};
+    return phrases;
+}
+
+// The English words of a German text outside brand and product names and loan phrases. With
+// glossesAllowed, text in round brackets is skipped: food names quote the English original
+// there ("Rührkuchen (Pound Cake)"); measure labels translate their brackets too.
+QStringList englishWordsIn(const QString& german, const QString& english, bool glossesAllowed = false)
+{
+    static const QRegularExpression gloss(QStringLiteral("\\([^()]*\\)"));
+    QString text = german;
+    if (glossesAllowed) text.remove(gloss);
+    for (const QString& phrase : loanPhrases()) text.remove(phrase);
     const QSet<QString> proper = properNamesOf(english);
     QStringList found;
-    for (QString w : wordsOf(german)) {
+    for (QString w : wordsOf(text)) {
         if (isBrandWord(w) || proper.contains(w)) continue;
         while (w.endsWith(QLatin1Char('.'))) w.chop(1);
         if (englishWords().contains(w.toLower())) found << w;
@@ -117,7 +134,7 @@ QList<NameFault> foodNameFaults(const QList<QStringList>& rows)
         const QString& number = r.at(0);
         const QString& english = r.at(1);
         const QString& german = r.at(2);
-        const QStringList words = englishWordsIn(german, english);
+        const QStringList words = englishWordsIn(german, english, true);
         if (!words.isEmpty()) faults.append({QStringLiteral("englisch"), number + QStringLiteral(": ") + words.join(u' ')});
         const QString key = german.toCaseFolded();
         if (owner.contains(key))
@@ -187,6 +204,15 @@ private slots:
         QTest::newRow("English word left") << "Cheese, cheddar, sharp" << "Cheese, Cheddar, würzig" << QStringList{"englisch"};
         QTest::newRow("product name kept") << "Crackers, Wheat Thins" << "Cracker, Wheat Thins" << QStringList{};
         QTest::newRow("product name alone") << "Wheat Thins" << "Wheat Thins" << QStringList{};
+        QTest::newRow("English original in brackets") << "Cake, pound, commercially prepared"
+                                                      << "Kuchen, Rührkuchen (Pound Cake), industriell hergestellt"
+                                                      << QStringList{};
+        QTest::newRow("small word of a product name")
+            << "CAMPBELL'S Red and White, Tomato Soup" << "CAMPBELL'S Red and White, Tomatensuppe" << QStringList{};
+        QTest::newRow("and outside a name") << "Peas and carrots, frozen" << "Erbsen and Möhren, tiefgekühlt"
+                                            << QStringList{"englisch"};
+        QTest::newRow("loan phrase") << "Beef, cured, corned beef, canned" << "Rind, gepökelt, Corned Beef, Konserve"
+                                     << QStringList{};
         QTest::newRow("English word in lower case") << "Apples, raw" << "Äpfel, raw" << QStringList{"englisch"};
         QTest::newRow("untranslated") << "Hummus, commercial" << "Hummus, commercial"
                                       << QStringList{"englisch", "unübersetzt"};
@@ -216,10 +242,12 @@ private slots:
     {
         const QList<NameFault> f = measureNameFaults({{"cup, chopped", "Tasse, gehackt", "Tassen, gehackt"},
                                                       {"package (net weight, 5 oz)", "Packung (Nettogewicht 5 oz)", ""},
+                                                      {"package (yield from 1 lb ready-to-cook turkey)", "Packung (yield from 1 lb)", ""},
                                                       {"cup, chopped", "Tasse chopped", ""},
                                                       {"toaster pastry", "toaster pastry", ""},
                                                       {"each", "Stück", "each"}});
-        QCOMPARE(describe(f), (QStringList{"englisch cup, chopped: chopped", "englisch toaster pastry: pastry",
+        QCOMPARE(describe(f), (QStringList{"englisch package (yield from 1 lb ready-to-cook turkey): yield from",
+                                           "englisch cup, chopped: chopped", "englisch toaster pastry: pastry",
                                            "englisch each: each"}));
     }
 
