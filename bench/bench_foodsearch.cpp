@@ -6,6 +6,7 @@
 #include "db/DataRoutines.h"
 #include "db/Database.h"
 #include "db/Scramble.h"
+#include "db/SearchKey.h"
 #include "food/FoodSearch.h"
 #include "widgets/Fillers.h"
 #include "widgets/TOstListview.h"
@@ -40,6 +41,7 @@ void generateCatalogue(const TestDatabase& db)
         db.exec("INSERT INTO FOOD_DES (NDB_NO, FdGrp_Cd) VALUES (?, '0100')", {no});
     }
     db.exec("COMMIT");
+    refreshSearchKeys(db.db());
 }
 
 void runSearch(benchmark::State& state, const QString& word)
@@ -50,7 +52,8 @@ void runSearch(benchmark::State& state, const QString& word)
     int rows = 0;
     for (auto _ : state) {
         const FoodSearchResult r = searchFoodsByWord(word, true);
-        if (r.table) db_putinFoodLV(*r.table, &list, kFoodValueColumns, 1, true, QStringLiteral("NDB_NO"), &found);
+        if (r.table)
+            db_putinFoodLV(*r.table, &list, kFoodValueColumns, 1, true, QStringLiteral("NDB_NO"), &found, false);
         rows = list.count();
         benchmark::DoNotOptimize(rows);
     }
@@ -90,8 +93,12 @@ int main(int argc, char** argv)
     const QString shipped = shippedDatabasePath();
     const QString copy = dir.filePath(QStringLiteral("Daten.mdb"));
     if (QFile::exists(shipped) && QFile::copy(shipped, copy) && openMainDatabase(copy)) {
-        g_fewHits = QStringLiteral("cheese");
-        g_manyHits = QStringLiteral("raw");
+        // German names when the database has them, else the English ones in both columns.
+        if (db_getcount(mainDatabase(), QStringLiteral("SELECT COUNT(*) FROM ABBREV WHERE Bezeichnung<>Bezeichnung_ENG"))
+                .toInt() == 0) {
+            g_fewHits = QStringLiteral("cheese");
+            g_manyHits = QStringLiteral("raw");
+        }
         std::fprintf(stderr, "catalogue: shipped database, %s foods\n",
                      qPrintable(db_getcount(mainDatabase(), QStringLiteral("SELECT COUNT(*) FROM ABBREV"))));
     } else {
