@@ -63,6 +63,8 @@ void runSearch(benchmark::State& state, const QString& word)
 // The words depend on the catalogue's language (the shipped names come from an English source).
 QString g_fewHits = QStringLiteral("käse");
 QString g_manyHits = QStringLiteral("roh");
+// About 1,000 hits in the shipped German names (959 foods hold "ung").
+QString g_thousandHits = QStringLiteral("ung");
 
 void BM_SearchCheese(benchmark::State& state) { runSearch(state, g_fewHits); }
 void BM_SearchRaw(benchmark::State& state) { runSearch(state, g_manyHits); }
@@ -70,6 +72,8 @@ void BM_SearchNoHits(benchmark::State& state) { runSearch(state, QStringLiteral(
 BENCHMARK(BM_SearchCheese)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchNoHits)->Unit(benchmark::kMillisecond);
+void BM_SearchAbout1000Hits(benchmark::State& state) { runSearch(state, g_thousandHits); }
+BENCHMARK(BM_SearchAbout1000Hits)->Unit(benchmark::kMillisecond);
 
 // The query alone, to tell its share from the list fill.
 void BM_QueryOnly(benchmark::State& state)
@@ -98,12 +102,14 @@ int main(int argc, char** argv)
                 .toInt() == 0) {
             g_fewHits = QStringLiteral("cheese");
             g_manyHits = QStringLiteral("raw");
+            g_thousandHits = QStringLiteral("raw");
         }
         std::fprintf(stderr, "catalogue: shipped database, %s foods\n",
                      qPrintable(db_getcount(mainDatabase(), QStringLiteral("SELECT COUNT(*) FROM ABBREV"))));
     } else {
         generated = std::make_unique<TestDatabase>();
         generateCatalogue(*generated);
+        g_thousandHits = QStringLiteral("roh");
         std::fprintf(stderr, "catalogue: generated, 8000 foods\n");
     }
     benchmark::Initialize(&argc, argv);

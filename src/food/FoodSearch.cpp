@@ -99,10 +99,7 @@ QString wordSearchCondition(const QString& word, SqlParams& params, bool german)
     const QString key = searchKeyWord(word);
     if (key.isEmpty()) return QStringLiteral("1=0");
     params << QVariant(QLatin1Char('%') + key + QLatin1Char('%'));
-    // The keys are scanned in their narrow index (key and number); only the hits are read
-    // from the wide rows.
-    return german ? QStringLiteral("A.NDB_NO IN (SELECT S.NDB_NO FROM ABBREV S WHERE S.Suchname LIKE ?)")
-                  : QStringLiteral("A.NDB_NO IN (SELECT S.NDB_NO FROM ABBREV S WHERE S.Suchname_ENG LIKE ?)");
+    return german ? QStringLiteral("A.Suchname LIKE ?") : QStringLiteral("A.Suchname_ENG LIKE ?");
 }
 
 QString FoodSearchResult::message() const
@@ -134,7 +131,7 @@ void orderByHitBand(DbTable& table, const QString& keyWord, bool displayGerman, 
     const int shownKey = displayGerman ? germanKey : englishKey;
     struct Hit {
         int band;
-        QString sort, name;
+        QString sort, name, number;
         int row;
     };
     QList<Hit> hits;
@@ -142,14 +139,14 @@ void orderByHitBand(DbTable& table, const QString& keyWord, bool displayGerman, 
     for (int r = 0; r < table.rowCount(); ++r) {
         const int band = searchBandOfKey(table.rows[r].at(matchedKey).toString(), keyWord);
         hits.append({band < 0 ? 3 : band, searchSortKeyOfKey(table.rows[r].at(shownKey).toString()),
-                     table.rows[r].at(0).toString(), r});
+                     table.rows[r].at(0).toString(), table.rows[r].at(kStandardColumns - 1).toString(), r});
     }
     std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
         if (a.band != b.band) return a.band < b.band;
         if (a.sort != b.sort) return a.sort < b.sort;
         const QString nameA = unscramble(a.name), nameB = unscramble(b.name);  // only on a tie
         if (nameA != nameB) return nameA < nameB;
-        return a.row < b.row;  // rows come by food number
+        return a.number < b.number;
     });
     QList<QVariantList> rows;
     rows.reserve(table.rowCount());
@@ -164,13 +161,14 @@ void orderByHitBand(DbTable& table, const QString& keyWord, bool displayGerman, 
 
 std::unique_ptr<DbTable> searchNames(const QString& word, bool displayGerman, bool searchGerman)
 {
+    // The columns of the standard food query and the two keys. Food numbers are unique in
+    // ABBREV and FOOD_DES, so the rows need no DISTINCT; their order is made here.
     SqlParams params;
-    const QString cond = QStringLiteral("A.NDB_NO=F.NDB_NO AND ") + wordSearchCondition(word, params, searchGerman) +
-                         QStringLiteral(" ORDER BY A.NDB_NO");
-    std::unique_ptr<DbTable> table =
-        db_getTable(db(), foodListStatement(cond, displayGerman,
-                                            QStringLiteral(",A.Suchname AS Suchname,A.Suchname_ENG AS Suchname_ENG")),
-                    params);
+    const QString sql = QStringLiteral("SELECT ") + foodColumns(displayGerman) +
+                        QStringLiteral(",A.Suchname AS Suchname,A.Suchname_ENG AS Suchname_ENG "
+                                       "FROM ABBREV A, FOOD_DES F WHERE A.NDB_NO=F.NDB_NO AND ") +
+                        wordSearchCondition(word, params, searchGerman);
+    std::unique_ptr<DbTable> table = db_getTable(db(), sql, params);
     orderByHitBand(*table, searchKeyWord(word), displayGerman, searchGerman);
     return table;
 }
