@@ -71,7 +71,7 @@ DailyRequirementPage::DailyRequirementPage(QWidget* parent) : QWidget(parent)
     tddge->setChecked(true);
     tddri = new QRadioButton(QStringLiteral("DRI Report"), choice);
     tddri->setObjectName(QStringLiteral("tddri"));
-    RadioButton12 = new QRadioButton(QStringLiteral("RQ Standard"), choice);
+    RadioButton12 = new QRadioButton(QStringLiteral("EFSA"), choice);
     RadioButton12->setObjectName(QStringLiteral("RadioButton12"));
     for (QRadioButton* b : {tdis, tddge, tddri, RadioButton12}) {
         choiceLine->addWidget(b);
