@@ -186,34 +186,43 @@ bool SumWriter::commit(QString* error)
 QList<SqlStatement> sumStatements(const QString& dayId, const QString& uid, const NutrientSums& sums, double* kcal,
                                   double* sumMenge)
 {
-    const qint64 day = dayId.toLongLong();
-    const qint64 user = uid.toLongLong();
-    QList<SqlStatement> list;
-    list.append({QStringLiteral("DELETE FROM DAY_SUM WHERE dayid=?"), {day}});
-    double energy = 0;
-    if (sums.entryCount > 0) {
-        // Multi-row inserts in blocks that stay far below the engine's limit of bound values.
-        constexpr int block = 200;
-        for (int start = 0; start < sums.numbers.size(); start += block) {
-            QString sql = QStringLiteral("INSERT INTO DAY_SUM (dayid,uid,Nutr_No,Sum_Val) VALUES ");
-            SqlParams params;
-            const int end = std::min<int>(start + block, sums.numbers.size());
-            for (int i = start; i < end; ++i) {
-                sql += i > start ? QStringLiteral(",(?,?,?,?)") : QStringLiteral("(?,?,?,?)");
-                params << day << user << sums.numbers.at(i) << sums.values.at(i);
-            }
-            list.append({sql, params});
-        }
-        energy = sums.value(NutrNo::Energy);
-    }
+    QList<SqlStatement> list = storedSumStatements(SumSource::Day, dayId, uid, sums);
+    const double energy = sums.entryCount > 0 ? sums.value(NutrNo::Energy) : 0.0;
     const double grams = sums.entryCount > 0 ? roundedSum(sums.totalGrams) : 0.0;
-    list.append({QStringLiteral("UPDATE DAY_ALL SET Kcal=?, sum_menge=? WHERE dayid=?"), {energy, grams, day}});
+    list.append({QStringLiteral("UPDATE DAY_ALL SET Kcal=?, sum_menge=? WHERE dayid=?"),
+                 {energy, grams, dayId.toLongLong()}});
     if (kcal) *kcal = energy;
     if (sumMenge) *sumMenge = grams;
     return list;
 }
 
 }  // namespace dayinternal
+
+QList<SqlStatement> storedSumStatements(SumSource source, const QString& key, const QString& uid,
+                                        const NutrientSums& sums)
+{
+    const qint64 k = key.toLongLong();
+    const qint64 user = uid.toLongLong();
+    const bool day = source == SumSource::Day;
+    const QString table = day ? QStringLiteral("DAY_SUM") : QStringLiteral("EP_SUM");
+    const QString keyCol = day ? QStringLiteral("dayid") : QStringLiteral("eplanindex");
+    QList<SqlStatement> list;
+    list.append({QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, keyCol), {k}});
+    if (sums.entryCount == 0) return list;
+    // Multi-row inserts in blocks that stay far below the engine's limit of bound values.
+    constexpr int block = 200;
+    for (int start = 0; start < sums.numbers.size(); start += block) {
+        QString sql = QStringLiteral("INSERT INTO %1 (%2,uid,Nutr_No,Sum_Val) VALUES ").arg(table, keyCol);
+        SqlParams params;
+        const int end = std::min<int>(start + block, sums.numbers.size());
+        for (int i = start; i < end; ++i) {
+            sql += i > start ? QStringLiteral(",(?,?,?,?)") : QStringLiteral("(?,?,?,?)");
+            params << k << user << sums.numbers.at(i) << sums.values.at(i);
+        }
+        list.append({sql, params});
+    }
+    return list;
+}
 
 NutrientSums computeNutrientSums(const QSqlDatabase& db, SumSource source, const QString& key,
                                  const QStringList& nutrientNumbers)
