@@ -50,10 +50,18 @@ SumReader::SumReader(const QSqlDatabase& db, SumSource source, const QStringList
     const QString keyCol = day ? QStringLiteral("dayid") : QStringLiteral("eplanindex");
     const QString idCol = day ? QStringLiteral("entryid") : QStringLiteral("\"index\"");
     m_entriesSql = QStringLiteral("SELECT NDB_NO, menge FROM %1 WHERE %2 = ? ORDER BY %3").arg(entries, keyCol, idCol);
-    // All values of the foods in one range scan each; the nutrients summed are picked here.
+    // The values of the foods in one range scan each, only those of the nutrients summed
+    // (a long list of nutrients is picked here instead).
     m_foodsSql = QStringLiteral("SELECT NDB_NO, Nutr_No, Nutr_Val FROM NUT_DATA WHERE NDB_NO IN "
                                 "(SELECT NDB_NO FROM %1 WHERE %2 = ?)")
                      .arg(entries, keyCol);
+    constexpr int kMaxListed = 400;
+    m_nutrientFilter = !numbers.isEmpty() && numbers.size() <= kMaxListed;
+    if (m_nutrientFilter) {
+        QString marks = QStringLiteral("?");
+        for (int i = 1; i < numbers.size(); ++i) marks += QStringLiteral(",?");
+        m_foodsSql += QStringLiteral(" AND Nutr_No IN (%1)").arg(marks);
+    }
     m_entries.setForwardOnly(true);
     m_foods.setForwardOnly(true);
     m_prepared = m_entries.prepare(m_entriesSql) && m_foods.prepare(m_foodsSql);
@@ -62,6 +70,8 @@ SumReader::SumReader(const QSqlDatabase& db, SumSource source, const QStringList
 void SumReader::loadFoodsOf(qint64 key)
 {
     m_foods.bindValue(0, key);
+    if (m_nutrientFilter)
+        for (int i = 0; i < m_numbers.size(); ++i) m_foods.bindValue(i + 1, m_numbers.at(i));
     if (!m_foods.exec()) throw DbError(m_foods.lastError().text(), m_foodsSql);
     QHash<QString, QList<double>> fresh;
     while (m_foods.next()) {
