@@ -93,7 +93,12 @@ void BM_CalcPlanWith30Entries(benchmark::State& state)
     BenchData& d = data();
     for (auto _ : state) {
         const PlanCalcOutcome out = CalcEplan(d.planId);
-        if (!out.ok || out.entryCount != 30) state.SkipWithError("calculation failed");
+        if (!out.ok || out.entryCount != 30) {
+            const std::string why = "calculation failed: " + out.error.toStdString() + " entries " +
+                                    std::to_string(out.entryCount);
+            state.SkipWithError(why.c_str());
+            break;
+        }
     }
 }
 BENCHMARK(BM_CalcPlanWith30Entries)->Unit(benchmark::kMillisecond);

@@ -291,20 +291,22 @@ PlanCloneResult clonePlan(const QString& planId)
     const qint64 source = idOf(plan.planId);
     const qint64 owner = idOf(plan.uid);
     r.name = freeCopyName(plan.uid, plan.name);
-    // The copy's number, found by its name: the free name is the owner's only plan of that name.
-    const QString copyId = QStringLiteral("(SELECT MAX(eplanindex) FROM EP_ALL WHERE uid=? AND Planname=?)");
+    // Entries and sums join the copy, found by its name: the free name is the owner's only
+    // plan of that name. Bound values stand where their type is known (values, conditions).
+    const QString copyJoin = QStringLiteral("JOIN EP_ALL c ON c.eplanindex = "
+                                            "(SELECT MAX(eplanindex) FROM EP_ALL WHERE uid=? AND Planname=?)");
     const QList<SqlStatement> list{
-        {QStringLiteral("INSERT INTO EP_ALL (uid, Planname, Beschreibung, Rubrik, bild, sum_menge) "
-                        "SELECT uid, ?, Beschreibung, Rubrik, bild, sum_menge FROM EP_ALL WHERE eplanindex=?"),
-         {r.name, source}},
-        {QStringLiteral("INSERT INTO EP_LM (eplanindex, uid, NDB_NO, menge, zeit) SELECT %1, ?, NDB_NO, menge, zeit "
-                        "FROM EP_LM WHERE eplanindex=? ORDER BY \"index\"")
-             .arg(copyId),
-         {owner, r.name, owner, source}},
-        {QStringLiteral("INSERT INTO EP_SUM (eplanindex, uid, Nutr_No, Sum_Val) SELECT %1, ?, Nutr_No, Sum_Val "
-                        "FROM EP_SUM WHERE eplanindex=?")
-             .arg(copyId),
-         {owner, r.name, owner, source}},
+        {QStringLiteral("INSERT INTO EP_ALL (uid, Planname, Beschreibung, Rubrik, bild, sum_menge) VALUES (?,?,?,?,?,?)"),
+         {owner, r.name, plan.description, plan.rubrik, plan.bild, plan.sumMenge}},
+        {QStringLiteral("INSERT INTO EP_LM (eplanindex, uid, NDB_NO, menge, zeit) "
+                        "SELECT c.eplanindex, c.uid, l.NDB_NO, l.menge, l.zeit FROM EP_LM l %1 "
+                        "WHERE l.eplanindex=? ORDER BY l.\"index\"")
+             .arg(copyJoin),
+         {owner, r.name, source}},
+        {QStringLiteral("INSERT INTO EP_SUM (eplanindex, uid, Nutr_No, Sum_Val) "
+                        "SELECT c.eplanindex, c.uid, s.Nutr_No, s.Sum_Val FROM EP_SUM s %1 WHERE s.eplanindex=?")
+             .arg(copyJoin),
+         {owner, r.name, source}},
     };
     if (!db_sendAtomic(db(), list, &r.error)) return r;
     r.planId = db_getcount(db(), QStringLiteral("SELECT MAX(eplanindex) FROM EP_ALL WHERE uid=? AND Planname=?"),
@@ -329,16 +331,16 @@ PlanEntryResult addPlanEntries(const QString& planId, const QList<PlanEntryInput
         r.error = QStringLiteral("Bitte erst einen Plan anlegen oder auswählen.");
         return r;
     }
-    const QString time = normalizeTimeText(timeText);
-    if (time.isEmpty()) {
-        r.error = invalidTimeMessage();
-        return r;
-    }
     QList<SqlStatement> list;
     for (const PlanEntryInput& food : foods) {
         const QString ndbNo = food.ndbNo.trimmed();
         double grams = 0;
         if (!readAmount(food.amountText, &grams, &r.error)) return r;
+        const QString time = normalizeTimeText(food.timeText.trimmed().isEmpty() ? timeText : food.timeText);
+        if (time.isEmpty()) {
+            r.error = invalidTimeMessage();
+            return r;
+        }
         if (db_getcount(db(), QStringLiteral("SELECT COUNT(*) FROM ABBREV WHERE NDB_NO=?"), {ndbNo}).toInt() == 0) {
             r.error = QStringLiteral("Das Lebensmittel \"%1\" wurde nicht gefunden.").arg(ndbNo);
             return r;

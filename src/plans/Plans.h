@@ -100,18 +100,19 @@ PlanCloneResult clonePlan(const QString& planId);
 // A time of day from the hour and minute fields: "HH:mm:00".
 QString planTimeText(int hour, int minute);
 
-// One food to add, with its amount as typed.
+// One food to add, with its amount as typed and, when it has one of its own, its time.
 struct PlanEntryInput {
     QString ndbNo;
     QString amountText;
+    QString timeText;   // empty: the time given for all
 };
 struct PlanEntryResult {
     bool ok = false;
     int added = 0;
     QString error;         // German message when refused or failed (then nothing was added)
 };
-// Adds the foods to the plan at the time ("H:MM" or "H:MM:SS"); every amount must be a number
-// above 0. Entries belong to the plan's owner.
+// Adds the foods to the plan at the time ("H:MM" or "H:MM:SS") or their own; every amount must
+// be a number above 0. Entries belong to the plan's owner. All or nothing.
 PlanEntryResult addPlanEntries(const QString& planId, const QList<PlanEntryInput>& foods, const QString& timeText);
 // Removes exactly the given entries of the plan. False with the error when nothing was removed.
 bool removePlanEntries(const QString& planId, const QList<qint64>& entryIds, QString* error = nullptr);

@@ -93,13 +93,17 @@ private:
     const QString egg = QStringLiteral("01123");
 
     // The amount dialog answers with amounts in turn ("" cancels), the amount change with its own.
-    void answerAmounts(QStringList amounts)
+    QStringList offeredTimes;  // the times the amount dialog offered
+    void answerAmounts(QStringList amounts, const QString& time = QString())
     {
-        setDayModalRunner([amounts](QDialog& d) mutable {
+        offeredTimes.clear();
+        setDayModalRunner([this, amounts, time](QDialog& d) mutable {
             d.setResult(QDialog::Rejected);
             const QString amount = amounts.isEmpty() ? QString() : amounts.takeFirst();
             if (auto* form = qobject_cast<TForm2*>(&d)) {
+                offeredTimes << form->zeitanzeige->text();
                 if (amount.isEmpty()) return int(QDialog::Rejected);
+                if (!time.isEmpty()) form->zeitanzeige->setText(time);
                 form->edit1->setText(amount);
                 form->Button1->click();
             } else if (auto* change = qobject_cast<PlanAmountDialog*>(&d)) {
@@ -205,6 +209,7 @@ private slots:
         tick(page->naehr, QStringLiteral("Ei, ganz, roh"));
         answerAmounts({QStringLiteral("150"), QString()});
         page->speedbutton8Click();
+        QCOMPARE(offeredTimes, (QStringList{"07:30:00", "07:30:00"}));
         QCOMPARE(captions(page->leliste), QStringList{"Äpfel, roh, mit Schale"});
         QCOMPARE(page->leliste->row(0)->text(2), QStringLiteral("07:30:00"));
         QCOMPARE(page->naehr->countSelectedRows(), 0);
@@ -214,10 +219,11 @@ private slots:
         page->sums->easyButton->click();
         QVERIFY(page->sums->storedButton->isVisibleTo(page->sums));
         tick(page->naehr, QStringLiteral("Ei, ganz, roh"));
-        answerAmounts({QStringLiteral("50")});
+        answerAmounts({QStringLiteral("50")}, QStringLiteral("12:00"));  // a time changed in the dialog counts
         page->speedbutton8Click();
         QVERIFY(!page->sums->storedButton->isVisibleTo(page->sums));
         QCOMPARE(page->leliste->count(), 2);
+        QCOMPARE(page->leliste->row(1)->text(2), QStringLiteral("12:00:00"));
         QCOMPARE(loadStoredSums(mainDatabase(), SumSource::Plan, woche).value("208"), 149.5);
 
         // A double click changes exactly that entry's amount and calculates the plan again.

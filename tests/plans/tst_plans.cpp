@@ -231,6 +231,13 @@ private slots:
         addEntry(other, egg, QStringLiteral("10"));
         QVERIFY(removePlanEntries(plan, {planEntries(other).first().entryId}));
         QCOMPARE(planEntries(other).size(), 1);
+
+        // A food with a time of its own keeps it.
+        QVERIFY(addPlanEntries(other, {{apple, QStringLiteral("20"), QStringLiteral("18:45")}, {apple, QStringLiteral("30")}},
+                               QStringLiteral("06:00")).ok);
+        QStringList times;
+        for (const PlanEntry& e : planEntries(other)) times << e.time;
+        QCOMPARE(times, (QStringList{"06:00:00", "08:00:00", "18:45:00"}));
     }
 
     void amountChange_data()

@@ -66,8 +66,11 @@ PlanPage::PlanPage(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("PlanPage"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(2, 2, 2, 2);
-    auto* split = new QSplitter(Qt::Horizontal, this);
-    outer->addWidget(split, 3);
+    // The lists above, the control display below; the user may move the border.
+    auto* rows = new QSplitter(Qt::Vertical, this);
+    rows->setChildrenCollapsible(false);
+    outer->addWidget(rows, 1);
+    auto* split = new QSplitter(Qt::Horizontal, rows);
 
     // Left: the plans of a category.
     auto* choice = new QGroupBox(QStringLiteral("Plan-Auswahl"), split);
@@ -179,19 +182,20 @@ PlanPage::PlanPage(QWidget* parent) : QWidget(parent)
     split->setStretchFactor(1, 3);
     split->setStretchFactor(2, 3);
 
-    // Below: the control display.
-    auto* control = new QGroupBox(QStringLiteral("Kontroll - Anzeige"), this);
-    auto* controlBox = new QVBoxLayout(control);
+    // Below: the control display, its information button at the side.
+    auto* control = new QGroupBox(QStringLiteral("Kontroll - Anzeige"), rows);
+    auto* controlBox = new QHBoxLayout(control);
     sums = new NutrientSumPanel(NutrientSumPanel::PlanMode, control);
     controlBox->addWidget(sums, 1);
-    auto* infoLine = new QHBoxLayout;
-    infoLine->addStretch();
+    auto* infoColumn = new QVBoxLayout;
+    infoColumn->addStretch();
     planInfo = new QPushButton(QStringLiteral("Info"), control);
     planInfo->setObjectName(QStringLiteral("planInfo"));
     planInfo->setToolTip(QStringLiteral("Alle Nährwerte des Plans"));
-    infoLine->addWidget(planInfo);
-    controlBox->addLayout(infoLine);
-    outer->addWidget(control, 2);
+    infoColumn->addWidget(planInfo);
+    controlBox->addLayout(infoColumn);
+    rows->setStretchFactor(0, 3);
+    rows->setStretchFactor(1, 2);
 
     connect(ComboBox4, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling) ComboBox4Change();
@@ -474,15 +478,17 @@ void PlanPage::speedbutton8Click()
         messages().info(QStringLiteral("Bitte markieren Sie erst min. ein Lebensmittel."));
         return;
     }
-    // Each food gets its amount; a cancelled one is skipped. The page's time counts.
+    // Each food gets its amount; a cancelled one is skipped. The dialog offers the page's
+    // time, which stays unless it is changed there.
     QList<PlanEntryInput> foods;
     for (QTreeWidgetItem* row : rows) {
         row->setCheckState(0, Qt::Unchecked);
         const QString ndbNo = row->data(0, ListRole::Id).toString();
         TForm2& dialog = amountDialog();
         dialog.setFood(ndbNo, QStringLiteral("Lebensmittel: ") + row->text(0).trimmed());
+        dialog.presetEntry(QString(), Label73->text());
         if (!dialog.execute()) continue;
-        foods.append({ndbNo, dialog.amountText()});
+        foods.append({ndbNo, dialog.amountText(), dialog.timeText()});
     }
     if (foods.isEmpty()) return;
     const PlanEntryResult r = addPlanEntries(m_planId, foods, Label73->text());
