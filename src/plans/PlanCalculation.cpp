@@ -50,7 +50,7 @@ std::unique_ptr<DbTable> planNutrientValues(const QString& planId)
     const NutrientList& active = nutrients().ActiveNutrients;
     const QHash<QString, double> sums = loadStoredSums(mainDatabase(), SumSource::Plan, planId);
     auto t = std::make_unique<DbTable>();
-    t->columns = {QStringLiteral("Naehrstoff"), QStringLiteral("Menge"), QStringLiteral("Einheit")};
+    t->columns = {QStringLiteral("Nährstoff"), QStringLiteral("Menge"), QStringLiteral("Einheit")};
     for (int i = 0; i < active.size(); ++i)
         t->rows.append({active.names.at(i), round2(sums.value(active.numbers.at(i))), active.units.at(i)});
     return t;

@@ -31,7 +31,7 @@ PlanCalcOutcome CalcEplan(const QString& planId);
 // True when the plan has stored sums.
 bool planHasSums(const QString& planId);
 
-// The plan's stored sums for the plan information: columns Naehrstoff, Menge, Einheit of the
+// The plan's stored sums for the plan information: columns Nährstoff, Menge, Einheit of the
 // active nutrients in def_order (0 where a sum is missing).
 std::unique_ptr<DbTable> planNutrientValues(const QString& planId);
 

@@ -124,7 +124,7 @@ private slots:
         setProgramDir(home.path());
         f = std::make_unique<DayFixture>();
         msgs = std::make_unique<RecordingMessages>();
-        clock = std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 14), QTime(10, 15)));
+        clock = std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 14), QTime(10, 15, 37)));
         f->database.exec("INSERT INTO ERubriken (Rubrik) VALUES ('Frühstück'), ('Abendessen'), ('Tagesplan')");
         anna = QString::number(f->database.addUser(QStringLiteral("Anna")));
         f->database.exec("UPDATE US_ALL SET eprozent=20, kprozent=50, fprozent=30");

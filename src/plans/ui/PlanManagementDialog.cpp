@@ -51,7 +51,7 @@ PlanManagementDialog::PlanManagementDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TForm4"));
     setWindowTitle(QStringLiteral("Ernährungspläne verwalten"));
-    resize(640, 520);
+    setMinimumSize(640, 500);
     auto* outer = new QHBoxLayout(this);
 
     auto* left = new QVBoxLayout;

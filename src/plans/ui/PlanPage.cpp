@@ -22,6 +22,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -170,6 +171,10 @@ PlanPage::PlanPage(QWidget* parent) : QWidget(parent)
     leliste->setCheckboxes(true);
     leliste->setHeaderLabels({QStringLiteral("Produkt"), QStringLiteral("Menge (g)"), QStringLiteral("Uhrzeit")});
     leliste->setToolTip(QStringLiteral("Doppelklick: Menge ändern"));
+    // Amount and time stay in view; the name takes the rest of the width.
+    leliste->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    leliste->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    leliste->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     contentBox->addWidget(leliste, 1);
     auto* removeLine = new QHBoxLayout;
     entfernen = new QPushButton(QStringLiteral("Vom Plan entfernen"), content);
@@ -192,6 +197,7 @@ PlanPage::PlanPage(QWidget* parent) : QWidget(parent)
     planInfo = new QPushButton(QStringLiteral("Info"), control);
     planInfo->setObjectName(QStringLiteral("planInfo"));
     planInfo->setToolTip(QStringLiteral("Alle Nährwerte des Plans"));
+    planInfo->setFixedWidth(planInfo->fontMetrics().horizontalAdvance(planInfo->text()) + 28);
     infoColumn->addWidget(planInfo);
     controlBox->addLayout(infoColumn);
     rows->setStretchFactor(0, 3);
@@ -267,7 +273,7 @@ void PlanPage::pageLoad()
     Edit10->setValue(now.hour());
     Edit25->setValue(now.minute());
     m_filling = false;
-    Label73->setText(now.toString(QStringLiteral("HH:mm:ss")));
+    Label73->setText(planTimeText(now.hour(), now.minute()));
 }
 
 void PlanPage::ladeeplaene()
@@ -361,7 +367,6 @@ void PlanPage::showEntries()
             leliste->setRowIds(leliste->count() - 1, QString::number(e.entryId), e.ndbNo);
         }
     }
-    leliste->fitColumns();
 }
 
 void PlanPage::showSums()

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
@@ -43,7 +44,7 @@ void showPlanSums(const QString& planId, const QString& name)
     QDialog dialog(TForm1::instance());
     dialog.setObjectName(QStringLiteral("planSumsDialog"));
     dialog.setWindowTitle(QStringLiteral("Nährwerte des Plans"));
-    dialog.resize(420, 520);
+    dialog.setMinimumSize(440, 500);
     auto* layout = new QVBoxLayout(&dialog);
     auto* title = new QLabel(QStringLiteral("Ernährungsplan: ") + name, &dialog);
     title->setStyleSheet(QStringLiteral("font-weight: bold;"));
@@ -52,6 +53,7 @@ void showPlanSums(const QString& planId, const QString& name)
     list->setObjectName(QStringLiteral("werte"));
     list->setRootIsDecorated(false);
     db_putinLV(*planNutrientValues(planId), list);
+    list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     layout->addWidget(list, 1);
     auto* close = new QPushButton(QStringLiteral("Schließen"), &dialog);
     QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
