@@ -3,6 +3,7 @@
 // page does it (sums read, all EP_SUM rows and the plan's total weight written at once).
 #include "TestSupport.h"
 
+#include "day/DayCalculation.h"
 #include "db/DataRoutines.h"
 #include "db/Scramble.h"
 #include "food/Nutrients.h"
@@ -102,6 +103,18 @@ void BM_CalcPlanWith30Entries(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CalcPlanWith30Entries)->Unit(benchmark::kMillisecond);
+
+// The reading and summing part alone (no write).
+void BM_SumPlanWith30Entries(benchmark::State& state)
+{
+    BenchData& d = data();
+    for (auto _ : state) {
+        const NutrientSums sums =
+            computeNutrientSums(d.database.db(), SumSource::Plan, d.planId, nutrients().ActiveNutrients.numbers);
+        benchmark::DoNotOptimize(sums.values.data());
+    }
+}
+BENCHMARK(BM_SumPlanWith30Entries)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
