@@ -3,6 +3,7 @@
 #include "app/ui/DatabaseMenu.h"
 #include "day/ui/DayPages.h"
 #include "food/ui/FoodPages.h"
+#include "plans/ui/PlanPages.h"
 #include "reports/ui/ReportPages.h"
 #include "users/ui/UserPages.h"
 
@@ -15,5 +16,6 @@ void installSubsystemPages(TForm1& mainWindow)
     installFoodPages(mainWindow);
     installUserPages(mainWindow);
     installDatabaseMenu(mainWindow);
+    installPlanPages(mainWindow);
     installReportPages(mainWindow);
 }

@@ -416,6 +416,17 @@ void DayInputPage::showDay(const QString& date)
     emit dayShown(date);
 }
 
+void DayInputPage::goToDay(const QString& date)
+{
+    if (!isCurrent()) ensureCurrent();
+    day_datum->setText(date);
+    getYearList();
+    setYear(yearOf(date));
+    buildDayFoodTree();
+    showDay(date);
+    setDayStatus(true);
+}
+
 void DayInputPage::ladeTPlm(const QString& date, const QString& uid)
 {
     m_filling = true;

@@ -48,6 +48,9 @@ public:
     bool ensureCurrent();
     // Makes the date the current day and shows it.
     void showDay(const QString& date);
+    // Leaves the current day (calculating it when its display is not current) for the date:
+    // its year in the year list, its node selected in the tree, its entries and sums shown.
+    void goToDay(const QString& date);
     void setDayStatus(bool current);
 
     // What other pages provide: the search dialog (food number and name of the chosen food,
