@@ -159,23 +159,26 @@ void TestDatabase::addMiniCatalogue() const
     refreshSearchKeys(db());
 }
 
-void TestDatabase::failInsertsWhen(const QString& table, const QString& condition, const QString& message) const
+QString TestDatabase::failWhen(const QString& event, const QString& table, const QString& condition,
+                               const QString& message) const
 {
     static int n = 0;
-    ++n;
+    const QString name = QStringLiteral("kv_test_fail_%1").arg(++n);
     if (isPostgres()) {
-        exec(QStringLiteral("CREATE FUNCTION kv_test_fail_%1() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
-                            "IF %2 THEN RAISE EXCEPTION '%3'; END IF; RETURN NEW; END $f$")
-                 .arg(n)
-                 .arg(condition, message));
-        exec(QStringLiteral("CREATE TRIGGER kv_test_fail_%1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION kv_test_fail_%1()")
-                 .arg(n)
-                 .arg(table));
+        exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                            "IF %2 THEN RAISE EXCEPTION '%3'; END IF; RETURN COALESCE(NEW, OLD); END $f$")
+                 .arg(name, condition, message));
+        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, event, table));
     } else {
-        exec(QStringLiteral("CREATE TRIGGER kv_test_fail_%1 BEFORE INSERT ON %2 WHEN %3 BEGIN SELECT RAISE(ABORT, '%4'); END")
-                 .arg(n)
-                 .arg(table, condition, message));
+        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN SELECT RAISE(ABORT, '%5'); END")
+                 .arg(name, event, table, condition, message));
     }
+    return name;
+}
+
+void TestDatabase::stopFailing(const QString& table, const QString& name) const
+{
+    exec(isPostgres() ? QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, table) : QStringLiteral("DROP TRIGGER %1").arg(name));
 }
 
 int TestDatabase::addUser(const QString& name) const

@@ -67,9 +67,12 @@ public:
     // A tiny catalogue: nutrients 203/204/205/208/255/291 plus a few vitamins and minerals,
     // a food group and three foods with values (see TestSupport.cpp).
     void addMiniCatalogue() const;
-    // From now on an insert into the table fails with the message when the condition holds
-    // (a trigger; the condition names the new row's columns as NEW.column).
-    void failInsertsWhen(const QString& table, const QString& condition, const QString& message) const;
+    // From now on the statements of that kind ("INSERT", "UPDATE" or "DELETE") on the table
+    // fail with the message for every row for which the condition holds (a trigger on either
+    // engine; the condition names the row as NEW.column, or OLD.column for DELETE). Returns the
+    // trigger's name for stopFailing.
+    QString failWhen(const QString& event, const QString& table, const QString& condition, const QString& message) const;
+    void stopFailing(const QString& table, const QString& name) const;
     // Adds a user and returns its pindex.
     int addUser(const QString& name) const;
 
