@@ -1,16 +1,20 @@
-// Two workstations writing to the same user's days at the same time: two processes of the
-// program logic (this test program started again as a worker) add entries to the same three
-// days, calculate them, store the day heads and create own foods, all at once, on one
+// Two workstations writing to the same user's days and plans at the same time: two processes
+// of the program logic (this test program started again as a worker) add entries to the same
+// three days and the same plan, calculate them, store the day heads, create own foods, clone
+// the plan, create plans of the same name and copy the plan into one day, all at once, on one
 // database (the SQLite file, or PostgreSQL in the "_pg" run). Afterwards nothing may be lost
-// or doubled and every stored sum must be the sum of the day's entries.
+// or doubled and every stored sum must be the sum of the day's or plan's entries.
 #include "TestSupport.h"
 
 #include "day/DayCalculation.h"
 #include "day/DayProtocol.h"
 #include "db/DataRoutines.h"
 #include "db/Database.h"
+#include "db/Values.h"
 #include "food/Nutrients.h"
 #include "food/OwnFoods.h"
+#include "plans/PlanCalculation.h"
+#include "plans/Plans.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,6 +37,14 @@ QString timeOf(int w) { return w == 0 ? QStringLiteral("08:00:00") : QStringLite
 bool makesOwnFood(int i) { return i % 12 == 5; }
 constexpr int kOwnFoodsPerRound = 3;
 QString ownFoodName(int w, int i, int k) { return QStringLiteral("Speise %1-%2-%3").arg(w).arg(i).arg(k); }
+// Plans: both workers clone the shared plan, create plans of the same names and copy the
+// shared plan into the same day, which exists before neither of them.
+bool clonesPlan(int i) { return i % 12 == 7; }
+bool createsPlan(int i) { return i % 20 == 9; }
+QString newPlanName(int i) { return QStringLiteral("Neu %1").arg(i); }
+bool copiesPlan(int i) { return i % 15 == 4; }
+const QString kPlanDay = QStringLiteral("10.03.2024");
+const QString kRubrik = QStringLiteral("Diät");
 
 // The worker: opens the database named on the command line and writes its rounds.
 int runWorker(const QStringList& args)
@@ -43,6 +55,7 @@ int runWorker(const QStringList& args)
     };
     const int w = arg(QStringLiteral("--index")).toInt();
     const QString uid = arg(QStringLiteral("--uid"));
+    const QString plan = arg(QStringLiteral("--plan"));
     QString error;
     bool open = false;
     if (!arg(QStringLiteral("--file")).isEmpty()) {
@@ -95,6 +108,25 @@ int runWorker(const QStringList& args)
                 {name, name + QStringLiteral(" en"), QStringLiteral("Obst und Fruchtsäfte"), rows}, uid.toInt());
             if (!s.saved) failed(i, QStringLiteral("eigenes Lebensmittel nicht gespeichert"));
         }
+        const PlanEntryResult p =
+            addPlanEntries(plan, {{foodOf(w, i), QString::number(gramsOf(w, i)), QString()}}, timeOf(w));
+        if (!p.ok) failed(i, QStringLiteral("Planeintrag: ") + p.error);
+        const PlanCalcOutcome pc = CalcEplan(plan);
+        if (!pc.ok || !pc.planFound) failed(i, QStringLiteral("Planberechnung: ") + pc.error);
+        if (clonesPlan(i)) {
+            const PlanCloneResult c = clonePlan(plan);
+            if (!c.ok) failed(i, QStringLiteral("Plankopie: ") + c.error);
+        }
+        if (createsPlan(i)) {
+            // One of the two gets the name; the other is told that the plan exists.
+            const PlanSaveResult n = createPlan(uid, {newPlanName(i), QString(), kRubrik, QString()});
+            if (!n.ok && !n.error.startsWith(QStringLiteral("Dieser Plan ist schon vorhanden")))
+                failed(i, QStringLiteral("neuer Plan: ") + n.error);
+        }
+        if (copiesPlan(i)) {
+            const PlanToDayResult d = copyPlanIntoDay(plan, uid, kPlanDay);
+            if (!d.ok || !d.calculated) failed(i, QStringLiteral("Plan in den Tag: ") + d.error);
+        }
     }
     closeMainDatabase();
     return failures == 0 ? 0 : 1;
@@ -111,8 +143,11 @@ private slots:
         t.addMiniCatalogue();
         const QString uid = QString::number(t.addUser(QStringLiteral("Gemeinsam")));
         loadNutrientVocabulary(t.db());
+        const PlanSaveResult shared = createPlan(uid, {QStringLiteral("Woche"), QString(), kRubrik, QString()});
+        QVERIFY2(shared.ok, qPrintable(shared.error));
+        const QString plan = shared.planId;
 
-        QStringList common{QStringLiteral("--worker"), QStringLiteral("--uid"), uid};
+        QStringList common{QStringLiteral("--worker"), QStringLiteral("--uid"), uid, QStringLiteral("--plan"), plan};
         if (t.isPostgres())
             common << QStringLiteral("--url") << t.pgTarget().url() << QStringLiteral("--schema") << t.pgTarget().schema;
         else
@@ -136,11 +171,13 @@ private slots:
         }
 
         const QSqlDatabase db = t.db();
-        // One row per day, however many writers created it.
-        QCOMPARE(db_getcount(db, "SELECT COUNT(*) FROM DAY_ALL WHERE uid=?", {uid}).toInt(), kDates.size());
-        QCOMPARE(db_getcount(db, "SELECT COUNT(DISTINCT datum) FROM DAY_ALL WHERE uid=?", {uid}).toInt(), kDates.size());
+        // One row per day (the three and the plan's), however many writers created it.
+        QCOMPARE(db_getcount(db, "SELECT COUNT(*) FROM DAY_ALL WHERE uid=?", {uid}).toInt(), kDates.size() + 1);
+        QCOMPARE(db_getcount(db, "SELECT COUNT(DISTINCT datum) FROM DAY_ALL WHERE uid=?", {uid}).toInt(), kDates.size() + 1);
         // Every entry of both workers, with its amount.
-        QCOMPARE(db_getcount(db, "SELECT COUNT(*) FROM DAY_LM WHERE uid=?", {uid}).toInt(), 2 * kRounds);
+        QCOMPARE(db_getcount(db, "SELECT COUNT(*) FROM DAY_LM WHERE uid=? AND datum<>?", {uid, displayToIsoDate(kPlanDay)})
+                     .toInt(),
+                 2 * kRounds);
         for (int w = 0; w < 2; ++w)
             for (const QString& date : kDates) {
                 double grams = 0;
@@ -153,7 +190,7 @@ private slots:
             }
         // The stored sums are those of all entries of the day.
         const QStringList active = nutrients().ActiveNutrients.numbers;
-        for (const QString& date : kDates) {
+        for (const QString& date : kDates + QStringList{kPlanDay}) {
             const QString dayId = findDayId(uid, date);
             const NutrientSums fresh = computeNutrientSums(db, SumSource::Day, dayId, active);
             const QHash<QString, double> stored = loadStoredSums(db, SumSource::Day, dayId);
@@ -163,7 +200,31 @@ private slots:
             const DayHead head = loadDayHead(uid, date);
             QCOMPARE(head.kcal, fresh.value(QStringLiteral("208")));
             QCOMPARE(head.sumMenge, roundedSum(fresh.totalGrams));
-            QVERIFY(head.weight == 70 || head.weight == 71);
+            if (date != kPlanDay) QVERIFY(head.weight == 70 || head.weight == 71);
+        }
+
+        // The shared plan holds every entry of both workers, and every plan's stored sums are
+        // those of its entries, one row per nutrient.
+        QCOMPARE(db_getcount(db, "SELECT COUNT(*) FROM EP_LM WHERE eplanindex=?", {plan}).toInt(), 2 * kRounds);
+        double planGrams = 0;
+        for (int w = 0; w < 2; ++w)
+            for (int i = 0; i < kRounds; ++i) planGrams += gramsOf(w, i);
+        QCOMPARE(db_getcount(db, "SELECT SUM(menge) FROM EP_LM WHERE eplanindex=?", {plan}).toDouble(), planGrams);
+        int clones = 0, created = 0;
+        for (int i = 0; i < kRounds; ++i) {
+            clones += clonesPlan(i) ? 2 : 0;
+            created += createsPlan(i) ? 1 : 0;
+        }
+        const QStringList plans = db_getlist(db, "SELECT eplanindex FROM EP_ALL WHERE uid=?", "eplanindex", {uid});
+        QCOMPARE(plans.size(), 1 + clones + created);
+        QCOMPARE(db_getcount(db, "SELECT COUNT(DISTINCT Planname) FROM EP_ALL WHERE uid=?", {uid}).toInt(), plans.size());
+        for (const QString& p : plans) {
+            const NutrientSums fresh = computeNutrientSums(db, SumSource::Plan, p, active);
+            if (fresh.entryCount == 0) continue;  // the new, empty plans
+            const QHash<QString, double> stored = loadStoredSums(db, SumSource::Plan, p);
+            QCOMPARE(db_getcount(db, "SELECT COUNT(*) FROM EP_SUM WHERE eplanindex=?", {p}).toInt(), active.size());
+            for (const QString& n : active) QCOMPARE(stored.value(n), fresh.value(n));
+            QCOMPARE(loadPlan(p).sumMenge, fresh.totalGrams);
         }
         // Every own food once, each under a number of its own.
         int expected = 0;
