@@ -117,6 +117,7 @@ private Q_SLOTS:
         setBackupFolder(QString());
     }
 
+private:
     // On the shared PostgreSQL database a file command asks for no file, changes nothing and
     // tells the user to back up on the server (pg_dump).
     void expectRefusedOnSharedDatabase(bool (*command)(IDatabaseCommandHost&))
@@ -135,6 +136,7 @@ private Q_SLOTS:
         QCOMPARE(scalar("SELECT COUNT(*) FROM US_ALL"), users);
     }
 
+private Q_SLOTS:
     void backupNamedByDateAndTime()
     {
         if (m_db->isPostgres()) return expectRefusedOnSharedDatabase(backupCommand);
@@ -401,7 +403,8 @@ private Q_SLOTS:
         QCOMPARE(facts.programVersion, QStringLiteral("3.0.0.9"));
         QCOMPARE(facts.databaseVersion, QStringLiteral("3.0.0.9"));
         QCOMPARE(facts.foodDataVersion, QStringLiteral("5.7"));
-        QVERIFY(facts.databaseEngine.startsWith("SQLite 3."));
+        QVERIFY2(facts.databaseEngine.startsWith(m_db->isPostgres() ? "PostgreSQL " : "SQLite 3."),
+                 qPrintable(facts.databaseEngine));
         QCOMPARE(facts.qtVersion, QString::fromLatin1(qVersion()));
         QVERIFY(!facts.onlineState.isEmpty());
 
