@@ -67,7 +67,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<RecordingMessages> m_messages;
-    std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 void TestMainWindow::init()
@@ -77,7 +77,7 @@ void TestMainWindow::init()
     setProgramDir(m_db->dir());
     appSettings() = defaultSettings(programDir());
     m_messages = std::make_unique<RecordingMessages>();
-    m_window = std::make_unique<TForm1>();
+    m_window = std::make_unique<MainWindow>();
 }
 
 void TestMainWindow::cleanup()
@@ -147,7 +147,7 @@ void TestMainWindow::topLevelPageOrder()
     QCOMPARE(pc1->count(), 11);
     for (int i = 0; i < captions.size(); ++i) {
         QCOMPARE(pc1->tabText(i), captions[i]);
-        QCOMPARE(pc1->isTabVisible(i), i != TForm1::PageVerwaltung);
+        QCOMPARE(pc1->isTabVisible(i), i != MainWindow::PageVerwaltung);
     }
     QCOMPARE(pc1->widget(8)->objectName(), QStringLiteral("TabSheet33"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Kalvera Vital 3.0.0.9 / 01.02.2020"));
@@ -226,9 +226,9 @@ void TestMainWindow::commandsSwitchPagesWithoutPageChange()
     int changes = 0;
     for (int i = 0; i < 11; ++i) m_window->addPageChangeHandler(i, [&changes] { ++changes; });
     m_window->command(QStringLiteral("Update1"))->trigger();
-    QCOMPARE(m_window->currentPageIndex(), int(TForm1::PageUpdate));
+    QCOMPARE(m_window->currentPageIndex(), int(MainWindow::PageUpdate));
     m_window->command(QStringLiteral("Drucken2"))->trigger();
-    QCOMPARE(m_window->currentPageIndex(), int(TForm1::PageErnaehrungsplaene));
+    QCOMPARE(m_window->currentPageIndex(), int(MainWindow::PageErnaehrungsplaene));
     QCOMPARE(m_window->pageControl(QStringLiteral("PageControl7"))->currentWidget()->objectName(),
              QStringLiteral("TabSheet31"));
     QCOMPARE(changes, 0);
@@ -239,12 +239,12 @@ void TestMainWindow::commandsSwitchPagesWithoutPageChange()
 void TestMainWindow::userSelectedPageRunsHandlers()
 {
     QList<int> ran;
-    m_window->addPageChangeHandler(TForm1::PageVerbrauch, [&ran] { ran << 3; });
-    m_window->addPageChangeHandler(TForm1::PageVerbrauch, [&ran] { ran << 33; });
-    m_window->addPageChangeHandler(TForm1::PageUpdate, [&ran] { ran << 10; });
-    m_window->PageControl1->setCurrentIndex(TForm1::PageVerbrauch);  // as a click on the tab does
+    m_window->addPageChangeHandler(MainWindow::PageVerbrauch, [&ran] { ran << 3; });
+    m_window->addPageChangeHandler(MainWindow::PageVerbrauch, [&ran] { ran << 33; });
+    m_window->addPageChangeHandler(MainWindow::PageUpdate, [&ran] { ran << 10; });
+    m_window->PageControl1->setCurrentIndex(MainWindow::PageVerbrauch);  // as a click on the tab does
     QCOMPARE(ran, (QList<int>{3, 33}));
-    m_window->PageControl1->setCurrentIndex(TForm1::PageLebensmittel);
+    m_window->PageControl1->setCurrentIndex(MainWindow::PageLebensmittel);
     QCOMPARE(ran, (QList<int>{3, 33}));
 }
 
@@ -295,15 +295,15 @@ void TestMainWindow::startupFillsWindow()
     header.write("Praxis Nord\nTel. 1234\n");
     header.close();
 
-    QList<TForm1::StartupStep> order;
-    for (auto step : {TForm1::StartupStep::DietList, TForm1::StartupStep::LoadUser, TForm1::StartupStep::DayTree})
+    QList<MainWindow::StartupStep> order;
+    for (auto step : {MainWindow::StartupStep::DietList, MainWindow::StartupStep::LoadUser, MainWindow::StartupStep::DayTree})
         m_window->addStartupStep(step, [&order, step] { order << step; });
     m_window->FormCreate();
 
     QCOMPARE(m_window->size(), QSize(1024, 740));
     QCOMPARE(m_window->Label110->text(), QStringLiteral("Benutzer: Erika"));
-    QCOMPARE(order, (QList<TForm1::StartupStep>{TForm1::StartupStep::LoadUser, TForm1::StartupStep::DayTree,
-                                                  TForm1::StartupStep::DietList}));
+    QCOMPARE(order, (QList<MainWindow::StartupStep>{MainWindow::StartupStep::LoadUser, MainWindow::StartupStep::DayTree,
+                                                  MainWindow::StartupStep::DietList}));
     QVERIFY(!QFile::exists(tempDir() + QStringLiteral("alt.htm")));
     auto* memo = m_window->findChild<QPlainTextEdit*>(QStringLiteral("druck_kopf"));
     QVERIFY(memo);
@@ -316,7 +316,7 @@ void TestMainWindow::firstShowWithoutUser()
     m_window->FormCreate();
     int foodPageLoads = 0;
     bool waitShown = false;
-    m_window->addPageChangeHandler(TForm1::PageLebensmittel, [&] {
+    m_window->addPageChangeHandler(MainWindow::PageLebensmittel, [&] {
         ++foodPageLoads;
         waitShown = m_window->WaitPopup->isVisible() && m_window->WaitPopup->BoxText == "Daten werden geladen...";
     });
@@ -328,7 +328,7 @@ void TestMainWindow::firstShowWithoutUser()
              (QStringList{QStringLiteral("Legen Sie bitte erst einen Benutzer an."),
                           QStringLiteral("Fügen Sie nun aus dem Nachschlagewerk \nIhre persönlichen Lebensmittel zu "
                                          "Ihrer Nährwerttabelle hinzu.")}));
-    QCOMPARE(m_window->currentPageIndex(), int(TForm1::PageLebensmittel));
+    QCOMPARE(m_window->currentPageIndex(), int(MainWindow::PageLebensmittel));
     QCOMPARE(m_window->pageControl(QStringLiteral("PageControl6"))->currentWidget()->objectName(),
              QString::fromLatin1(KalveraPages::LmNachschlagewerk));
     QCOMPARE(foodPageLoads, 1);
@@ -348,7 +348,7 @@ void TestMainWindow::offlineAndOnlineModeStoredWithUser()
     const int uid = m_db->addUser(QStringLiteral("Max"));
     m_db->exec(QStringLiteral("UPDATE US_ALL SET letzter='1' WHERE pindex=?"), {uid});
     m_window->FormCreate();
-    QSignalSpy requests(m_window.get(), &TForm1::onlineModeRequested);
+    QSignalSpy requests(m_window.get(), &MainWindow::onlineModeRequested);
     const QString read = QStringLiteral("SELECT offline FROM US_ALL WHERE pindex=%1").arg(uid);
 
     m_window->command(QStringLiteral("Offline1"))->trigger();
@@ -414,8 +414,8 @@ void TestMainWindow::settingsPageWritesFile()
     QVERIFY(page);
     page->chooseColor = [](const QColor&, QWidget*) { return QColor(255, 128, 0); };
     page->chooseLogoFile = [](QWidget*) { return QStringLiteral("/bilder/logo2.jpg"); };
-    QSignalSpy changed(m_window.get(), &TForm1::displaySettingsChanged);
-    m_window->showPage(TForm1::PageOptionen, QLatin1String(KalveraPages::OptEinstellungen));
+    QSignalSpy changed(m_window.get(), &MainWindow::displaySettingsChanged);
+    m_window->showPage(MainWindow::PageOptionen, QLatin1String(KalveraPages::OptEinstellungen));
 
     if (action.startsWith(QLatin1String("Edit"))) {
         auto* edit = page->findChild<QLineEdit*>(action);
@@ -431,7 +431,7 @@ void TestMainWindow::settingsPageWritesFile()
         page->Office97Button6->click();
     } else {
         page->server_path->setText(QStringLiteral("/srv/kv"));
-        m_window->showPage(TForm1::PageTageseingabe);
+        m_window->showPage(MainWindow::PageTageseingabe);
     }
     IniFile ini;
     QVERIFY(ini.load(settingsFileName()));

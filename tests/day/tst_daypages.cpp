@@ -10,8 +10,8 @@
 #include "day/ui/DayPages.h"
 #include "day/ui/ModalRunner.h"
 #include "day/ui/NutrientSumPanel.h"
-#include "day/ui/TForm10.h"
-#include "day/ui/TForm2.h"
+#include "day/ui/RecalculationDialog.h"
+#include "day/ui/AmountDialog.h"
 #include "day/ui/TMinMax.h"
 #include "day/ui/TStatusImage.h"
 #include "day/ui/TStatusLabel.h"
@@ -48,7 +48,7 @@ private:
     {
         setDayModalRunner([amount](QDialog& d) {
             d.setResult(QDialog::Rejected);
-            if (auto* form = qobject_cast<TForm2*>(&d)) {
+            if (auto* form = qobject_cast<AmountDialog*>(&d)) {
                 form->edit1->setText(amount);
                 form->Button1->click();
             }
@@ -85,12 +85,12 @@ private slots:
 
     void amountDialogWithPortions()
     {
-        TForm2 dialog;
+        AmountDialog dialog;
         dialog.setFood(apple, QStringLiteral("Äpfel, roh, mit Schale"));
         QStringList seen;
         setDayModalRunner([&](QDialog& d) {
             d.setResult(QDialog::Rejected);
-            auto& form = static_cast<TForm2&>(d);
+            auto& form = static_cast<AmountDialog&>(d);
             seen << form.ComboBox1->currentText() << form.edit1->text() << form.edit2->text() << form.Label5->text()
                  << form.zeitanzeige->text();
             form.UpDown2->stepUp();  // the first step after showing starts at one portion
@@ -122,7 +122,7 @@ private slots:
         QVERIFY(dialog.ComboBox1->isHidden());
         QString kept;
         setDayModalRunner([&](QDialog& d) {
-            kept = static_cast<TForm2&>(d).edit1->text();
+            kept = static_cast<AmountDialog&>(d).edit1->text();
             return int(QDialog::Rejected);
         });
         dialog.setFood(QStringLiteral("90001"), QStringLiteral("Testquark"));
@@ -263,7 +263,7 @@ private slots:
         QVERIFY(CalcLM(QStringLiteral("01.03.2024"), anna).ok);
         QVERIFY(CalcLM(QStringLiteral("02.03.2024"), ben).ok);
         f->database.exec("UPDATE NUT_DATA SET Nutr_Val=60 WHERE NDB_NO='09003' AND Nutr_No='208'");
-        TForm10 dialog;
+        RecalculationDialog dialog;
         dialog.setFood(QStringLiteral("0"));
         QCOMPARE(dialog.ListView1->count(), 1);  // the current user's days
         dialog.alleBenutzer->setChecked(true);
@@ -275,7 +275,7 @@ private slots:
         QCOMPARE(dialog.ProgressBar1->value(), 2);
 
         // After a food change, closing asks first.
-        TForm10 afterChange;
+        RecalculationDialog afterChange;
         afterChange.setFood(apple);
         QCOMPARE(afterChange.ListView1->count(), 2);
         msgs->answers = {false};
@@ -309,7 +309,7 @@ private slots:
     {
         f->addEntry(anna, QStringLiteral("14.03.2024"), apple, 100);
         QVERIFY(CalcLM(QStringLiteral("14.03.2024"), anna).ok);
-        TForm1 main;
+        MainWindow main;
         QVERIFY(dayInputPage());
         QVERIFY(main.pageContainer(QString::fromLatin1(KalveraPages::TagEingabe))->isAncestorOf(dayInputPage()));
         QVERIFY(main.command(QStringLiteral("Protokolleneuberechnen1"))->isEnabled());

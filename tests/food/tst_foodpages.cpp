@@ -325,7 +325,7 @@ private Q_SLOTS:
 
     void searchDialog()
     {
-        TForm5 dialog;
+        FoodSearchDialog dialog;
         dialog.Edit1->setText(QStringLiteral("ro"));
         dialog.Suche->click();
         QCOMPARE(f->msgs.errors, QStringList{"Bitte mindestens 3 Buchstaben angeben!"});
@@ -354,7 +354,7 @@ private Q_SLOTS:
         const int berta = f->database.addUser(QStringLiteral("Berta"));
         QCOMPARE(addToPersonalList({"01001", "09003"}, berta), 2);
         QCOMPARE(addToPersonalList({"01001"}, f->uid), 1);
-        TForm7 dialog;
+        PersonalFoodCopyDialog dialog;
         dialog.fillLists();
         QCOMPARE(dialog.lv->headers().mid(0, 2), (QStringList{"Benutzer", "Benutzer-ID"}));
         QCOMPARE(captions(dialog.lv), (QStringList{"Anna", "Berta"}));
@@ -374,8 +374,8 @@ private Q_SLOTS:
 
     void groupDialog()
     {
-        TForm12 dialog;
-        QSignalSpy changed(&dialog, &TForm12::groupsChanged);
+        FoodGroupDialog dialog;
+        QSignalSpy changed(&dialog, &FoodGroupDialog::groupsChanged);
         dialog.Edit1->setText(QStringLiteral("Snacks"));
         dialog.neuSpeichern->click();
         QCOMPARE(captions(dialog.lv), QStringList{"Snacks"});
@@ -392,7 +392,7 @@ private Q_SLOTS:
 
     void pagesInTheMainWindow()
     {
-        TForm1 main;
+        MainWindow main;
         QVERIFY(foodReferencePage() && ownFoodPage() && ::dishPage());
         QVERIFY(main.pageContainer(QString::fromLatin1(KalveraPages::LmNachschlagewerk))->isAncestorOf(foodReferencePage()));
         QVERIFY(main.pageContainer(QString::fromLatin1(KalveraPages::LmEingabe))->isAncestorOf(ownFoodPage()));

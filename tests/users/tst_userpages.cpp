@@ -261,7 +261,7 @@ void TestUserPages::proteinFieldAndSlider()
 void TestUserPages::dietDialog()
 {
     m_db->exec(QStringLiteral("INSERT INTO Diaeten (Bezeichnung, Protein, Kohlenhydrate, Fett) VALUES ('Normal', 20, 50, 30)"));
-    TForm16 dialog;
+    DietTargetDialog dialog;
     bool closed = false;
     dialog.onClose = [&closed] { closed = true; };
     dialog.fillList();
@@ -311,7 +311,7 @@ void TestUserPages::dietDialog()
 void TestUserPages::userDialogCreateChooseAndDelete()
 {
     const int other = addProfile(*m_db, QStringLiteral("Anna"), 170, 20);
-    TForm19 dialog;
+    UserDialog dialog;
     dialog.show();
     QCOMPARE(dialog.userlist->count(), 1);
     QCOMPARE(dialog.Label3->text(), QStringLiteral("Anna"));  // the first user is loaded
@@ -364,7 +364,7 @@ void TestUserPages::userDialogCreateChooseAndDelete()
     QCOMPARE(db_getcount(m_db->db(), QStringLiteral("SELECT COUNT(*) FROM US_ALL WHERE letzter='1'")), QStringLiteral("1"));
 
     // Deleting the current user: no current user, the list shrinks.
-    TForm19 again;
+    UserDialog again;
     again.show();
     const int row = again.userlist->findInCaption(QStringLiteral("Bernd"));
     again.userlist->setCurrentItem(again.userlist->row(row));
@@ -390,7 +390,7 @@ void TestUserPages::userDialogPhotoPasswordAndWorkbook()
     m_db->exec(QStringLiteral("UPDATE US_ALL SET vorname='F', nachname='O', email='f@o.de', telefon='1', "
                               "geburtstag='1990-01-01' WHERE pindex=?"),
                {id});
-    TForm19 dialog;
+    UserDialog dialog;
     dialog.show();
     QCOMPARE(dialog.Label3->text(), QStringLiteral("Foto"));
 
@@ -451,7 +451,7 @@ void TestUserPages::firstStartOpensUserManagement()
 {
     appSettings() = defaultSettings(programDir());
     setHeadless(false);
-    TForm1 window;
+    MainWindow window;
     window.FormCreate();
     QVERIFY(!hasCurrentUser());
     QVERIFY(window.command(QStringLiteral("Kundenverwaltung1"))->isEnabled());
@@ -461,9 +461,9 @@ void TestUserPages::firstStartOpensUserManagement()
     QTimer driver;
     int ticks = 0;
     QObject::connect(&driver, &QTimer::timeout, [&] {
-        TForm19* dialog = nullptr;
+        UserDialog* dialog = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* f = qobject_cast<TForm19*>(w); f && f->isVisible()) dialog = f;
+            if (auto* f = qobject_cast<UserDialog*>(w); f && f->isVisible()) dialog = f;
         if (!dialog) {
             if (++ticks > 300)
                 if (QWidget* w = QApplication::activeModalWidget()) w->close();

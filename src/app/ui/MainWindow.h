@@ -1,5 +1,5 @@
 #pragma once
-// The main window: the page control with its eleven pages and their sub-pages, the main
+// The main window (object name TForm1): the page control with its eleven pages and their sub-pages, the main
 // menu, the header with the user label, the tray icon and the window's start-up part.
 //
 // Subsystems put their content into the page containers and connect the menu commands
@@ -94,7 +94,7 @@ inline constexpr char BlutDruckVorschau[] = "TabSheet37"; // "Druck-Vorschau"
 // The window itself serves: Beenden2, the window position commands, Drucken2, Update1,
 // Handbuch1, Homepage1, Kontakt1, Offline1 and OnlineModusaktivieren1.
 
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // Page indexes of PageControl1.
@@ -124,11 +124,11 @@ public:
         DietList,            // combo box ComboBox9 with the diets
     };
 
-    explicit TForm1(TStatusWindow* waitPopup = nullptr, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(TStatusWindow* waitPopup = nullptr, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The one main window (nullptr before it is built and after it is gone).
-    static TForm1* instance();
+    static MainWindow* instance();
 
     // The content widget of a page or sub-page (see KalveraPages); nullptr for an unknown name.
     QWidget* pageContainer(const QString& objectName) const;

@@ -21,7 +21,7 @@ const QString kTitle = QStringLiteral("Kalvera Vital");
 
 QWidget* boxParent()
 {
-    QWidget* main = TForm1::instance();
+    QWidget* main = MainWindow::instance();
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
     return main && main->isVisible() ? main : nullptr;
 }
@@ -149,7 +149,7 @@ void applyFormStyle(QWidget* form)
 void centerOverMain(QWidget* dialog)
 {
     if (!dialog) return;
-    if (QWidget* main = TForm1::instance()) {
+    if (QWidget* main = MainWindow::instance()) {
         dialog->adjustSize();
         const QRect m = main->frameGeometry();
         const QSize s = dialog->frameGeometry().size();

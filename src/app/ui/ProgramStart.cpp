@@ -105,7 +105,7 @@ int runProgram(QApplication& app, const QStringList& arguments)
 
     int result = 0;
     {
-        TForm1 window(wait);
+        MainWindow window(wait);
         window.FormCreate();
         window.show();
         if (check) {

@@ -148,7 +148,7 @@ void DailyRequirementPage::CheckBox10Click() { fillTagesDosis(CheckBox10->isChec
 
 void DailyRequirementPage::fillTagesDosis(bool percent)
 {
-    TStatusWindow* popup = TForm1::instance() ? TForm1::instance()->StatusPopup : nullptr;
+    TStatusWindow* popup = MainWindow::instance() ? MainWindow::instance()->StatusPopup : nullptr;
     const QString date = currentDate ? currentDate() : QString();
     if (popup) {
         popup->BoxText = QStringLiteral("Tagesdosis vom ") + date + QStringLiteral(" wird berechnet... ");

@@ -6,8 +6,8 @@
 #include "app/ui/StatusWindow.h"
 #include "day/Recalculation.h"
 #include "day/ui/NutrientSumPanel.h"
-#include "day/ui/TForm2.h"
-#include "day/ui/TForm23.h"
+#include "day/ui/AmountDialog.h"
+#include "day/ui/CalendarDialog.h"
 #include "day/ui/TStatusLabel.h"
 #include "db/Platform.h"
 #include "db/Values.h"
@@ -253,7 +253,7 @@ DayInputPage::DayInputPage(QWidget* parent) : QWidget(parent)
     connect(plmInfo, &QPushButton::clicked, this, [this] {
         if (QTreeWidgetItem* row = plm->currentItem()) showLMInfo(row->data(0, ListRole::Id).toString());
     });
-    searchFood = [this](QString* number, QString* name) { return TForm5::chooseFood(number, name, this); };
+    searchFood = [this](QString* number, QString* name) { return FoodSearchDialog::chooseFood(number, name, this); };
     Tagdrucken1->setEnabled(false);
     setDayStatus(true);
     Label34->setText(QStringLiteral("Tagesprotokoll vom: ") + currentDate());
@@ -283,7 +283,7 @@ void DayInputPage::setDayStatus(bool current) { dayStatusSafed->setStatus(curren
 
 void DayInputPage::setBusyState(bool busy)
 {
-    QWidget* form = TForm1::instance() ? static_cast<QWidget*>(TForm1::instance()) : window();
+    QWidget* form = MainWindow::instance() ? static_cast<QWidget*>(MainWindow::instance()) : window();
     setBusy(form, !busy);
 }
 
@@ -564,7 +564,7 @@ void DayInputPage::tag_berechnen_click()
         messages().error(kEmptyDay);
         return;
     }
-    TStatusWindow* popup = TForm1::instance() ? TForm1::instance()->StatusPopup : nullptr;
+    TStatusWindow* popup = MainWindow::instance() ? MainWindow::instance()->StatusPopup : nullptr;
     if (popup) {
         popup->BoxText = QStringLiteral("Berechne Tag ") + currentDate();
         popup->showPopupDirect();
@@ -613,7 +613,7 @@ void DayInputPage::addFoodToDay(const QString& ndbNo, const QString& name)
     if (ready && m_head.exists) ready = storeHead(head);
     QApplication::restoreOverrideCursor();
     if (!ready) return;
-    TForm2& dialog = amountDialog();
+    AmountDialog& dialog = amountDialog();
     dialog.setFood(ndbNo, name);
     if (!dialog.execute()) return;
     setBusyState(true);
@@ -642,7 +642,7 @@ void DayInputPage::tpDblClick()
     if (!row || !hasUser()) return;
     const qint64 entry = row->data(0, ListRole::Id).toLongLong();
     const QString ndbNo = row->data(0, ListRole::Id2).toString();
-    TForm2& dialog = amountDialog();
+    AmountDialog& dialog = amountDialog();
     dialog.setFood(ndbNo, row->text(1));
     dialog.presetEntry(row->text(2).trimmed(), row->text(0));
     if (!dialog.execute()) return;
@@ -688,7 +688,7 @@ void DayInputPage::SpeedButton11Click()
 void DayInputPage::SpeedButton6Click()
 {
     if (!isCurrent() && !ensureCurrent()) return;
-    const QString date = TForm23::chooseDate(this);
+    const QString date = CalendarDialog::chooseDate(this);
     if (date.isEmpty()) return;
     food_tree->collapseAll();
     day_datum->setText(date);
@@ -739,7 +739,7 @@ void DayInputPage::agklonen1Click()
     if (!hasUser()) return;
     if (!isCurrent() && !ensureCurrent()) return;
     const QString source = currentDate();
-    const QString target = TForm23::chooseDate(this);
+    const QString target = CalendarDialog::chooseDate(this);
     if (target.isEmpty()) return;
     setBusyState(true);
     const CloneResult r = cloneDay(currentUserId(), source, target);

@@ -337,8 +337,8 @@ void OwnFoodPage::BitBtn6Click()
 
 void OwnFoodPage::showOnInputPage()
 {
-    if (TForm1* main = TForm1::instance())
-        main->showPage(TForm1::PageLebensmittel, QString::fromLatin1(KalveraPages::LmEingabe));
+    if (MainWindow* main = MainWindow::instance())
+        main->showPage(MainWindow::PageLebensmittel, QString::fromLatin1(KalveraPages::LmEingabe));
 }
 
 void OwnFoodPage::lmm_exportClick()

@@ -612,8 +612,8 @@ void TUserPages::dietChosen(int index)
 
 void TUserPages::openDietDialog()
 {
-    QWidget* parent = TForm1::instance();
-    TForm16 dialog(parent);
+    QWidget* parent = MainWindow::instance();
+    DietTargetDialog dialog(parent);
     dialog.onClose = [this] { fillDietList(); };
     centerOverMain(&dialog);
     dialog.exec();
@@ -694,9 +694,9 @@ bool TUserPages::eventFilter(QObject* watched, QEvent* event)
 // ---------------------------------------------------------------------------------------
 // Main window
 
-void openUserManagement(TForm1* mainWindow)
+void openUserManagement(MainWindow* mainWindow)
 {
-    TForm19 dialog(mainWindow);
+    UserDialog dialog(mainWindow);
     if (!currentUser().isLoaded() || currentUser().Username.isEmpty()) dialog.suggestLoginName();
     centerOverMain(&dialog);
     const bool chosen = dialog.exec() == QDialog::Accepted && dialog.userChosen();
@@ -707,16 +707,16 @@ void openUserManagement(TForm1* mainWindow)
         Q_EMIT AppEvents::instance().userChanged();
     }
     if (mainWindow) {
-        mainWindow->showPage(TForm1::PageTageseingabe, QLatin1String(KalveraPages::TagEingabe));
+        mainWindow->showPage(MainWindow::PageTageseingabe, QLatin1String(KalveraPages::TagEingabe));
         mainWindow->setUserLabel(currentUser().Username);
     }
 }
 
-void installUserPages(TForm1& mainWindow)
+void installUserPages(MainWindow& mainWindow)
 {
     auto* pages = new TUserPages(mainWindow.pageContainer(QLatin1String(KalveraPages::Diaetvorgabe)),
                                  mainWindow.pageContainer(QLatin1String(KalveraPages::Berechner)), &mainWindow);
-    TForm1* main = &mainWindow;
+    MainWindow* main = &mainWindow;
 
     if (QAction* a = mainWindow.command(QStringLiteral("Kundenverwaltung1"))) {
         QObject::connect(a, &QAction::triggered, main, [main] { openUserManagement(main); });
@@ -726,21 +726,21 @@ void installUserPages(TForm1& mainWindow)
         QObject::connect(a, &QAction::triggered, pages, &TUserPages::openDietDialog);
         a->setEnabled(true);
     }
-    mainWindow.addPageChangeHandler(TForm1::PageDiaetvorgabe, [pages] { pages->pageActivated(); });
-    mainWindow.addPageChangeHandler(TForm1::PageBerechner, [pages] { pages->pageActivated(); });
+    mainWindow.addPageChangeHandler(MainWindow::PageDiaetvorgabe, [pages] { pages->pageActivated(); });
+    mainWindow.addPageChangeHandler(MainWindow::PageBerechner, [pages] { pages->pageActivated(); });
     // Leaving "Diätvorgabe" saves its settings.
     if (QTabWidget* control = mainWindow.PageControl1) {
         auto last = std::make_shared<int>(control->currentIndex());
         QObject::connect(control, &QTabWidget::currentChanged, pages, [pages, last](int index) {
-            if (*last == TForm1::PageDiaetvorgabe && index != TForm1::PageDiaetvorgabe) pages->leftDietPage();
+            if (*last == MainWindow::PageDiaetvorgabe && index != MainWindow::PageDiaetvorgabe) pages->leftDietPage();
             *last = index;
         });
     }
-    mainWindow.addStartupStep(TForm1::StartupStep::LoadUser, [pages] {
+    mainWindow.addStartupStep(MainWindow::StartupStep::LoadUser, [pages] {
         if (hasCurrentUser()) pages->LadeBenutzerDaten(currentUser().UserId);
     });
-    mainWindow.addStartupStep(TForm1::StartupStep::DayTree, [pages] { pages->berechnerechner(); });
-    mainWindow.addStartupStep(TForm1::StartupStep::DietList, [pages] {
+    mainWindow.addStartupStep(MainWindow::StartupStep::DayTree, [pages] { pages->berechnerechner(); });
+    mainWindow.addStartupStep(MainWindow::StartupStep::DietList, [pages] {
         pages->fillDietList();
         pages->setUserOptions(currentUser());
     });

@@ -18,7 +18,7 @@ class QSlider;
 class TAnteilAnzeige;
 class TAnzeigeFeld;
 class TBmiBar;
-class TForm1;
+class MainWindow;
 class TKalveraUser;
 
 // Page "Diätvorgabe".
@@ -138,8 +138,8 @@ TUserPages* userPages();
 
 // Opens the user management (menu "Kundenverwaltung") and, when it closes, shows the first
 // page, the user label and the current user's data.
-void openUserManagement(TForm1* mainWindow);
+void openUserManagement(MainWindow* mainWindow);
 
 // Puts both pages into the main window, connects "Kundenverwaltung" and "Diätvorgaben",
 // the page changes and the start-up steps.
-void installUserPages(TForm1& mainWindow);
+void installUserPages(MainWindow& mainWindow);
