@@ -1,6 +1,7 @@
 #include "widgets/TOstListview.h"
 
 #include "app/Spreadsheet.h"
+#include "db/DatabaseFiles.h"
 #include "db/Platform.h"
 #include "db/Values.h"
 
@@ -102,14 +103,17 @@ QString replaceExtension(const QString& fileName, const QString& extension)
     return fileName.left(fileName.size() - name.size()) + base + extension;
 }
 
+// The lists hold customer data: what they write is readable by its owner only.
 bool writeFileAtomically(const QString& fileName, const QByteArray& bytes, QString* error)
 {
     QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(ownerOnlyPermissions()) || f.write(bytes) != bytes.size() ||
+        !f.commit()) {
         if (error)
             *error = QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden: %2").arg(fileName, f.errorString());
         return false;
     }
+    restrictToOwner(fileName);
     return true;
 }
 

@@ -296,6 +296,7 @@ void TestListview::htmlFileAndImages()
     v.setItemImageIndex(5);  // no such image: nothing changes
     QVERIFY(!v.topLevelItem(1)->data(0, ListRole::ImageIndex).isValid());
     QVERIFY(v.saveToHTML(dir.filePath("liste.txt")));
+    QVERIFY(isOwnerOnly(dir.filePath("liste.htm")));  // the lists hold customer data
     QFile f(dir.filePath("liste.htm"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(f.readAll());
