@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QGuiApplication>
@@ -26,6 +27,7 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -59,6 +61,7 @@ private Q_SLOTS:
     void settingsPageWritesFile_data();
     void settingsPageWritesFile();
     void sharedFolderTickEndsProgram();
+    void sharedFolderWithoutDatabaseIsRefused();
     void statusBoxPlaces_data();
     void statusBoxPlaces();
     void statusBoxToggleAndTimer();
@@ -457,6 +460,26 @@ void TestMainWindow::sharedFolderTickEndsProgram()
     QVERIFY(!appSettings().isclient);
     QCOMPARE(dataDir(), programDir());
     QVERIFY(mainDatabase().isOpen());
+    QVERIFY(m_window->menu(QStringLiteral("Datenbank1"))->menuAction()->isVisible());
+}
+
+// A folder without a database is not saved as the shared folder: every later start would
+// fail on it.
+void TestMainWindow::sharedFolderWithoutDatabaseIsRefused()
+{
+    auto* page = m_window->findChild<SettingsPage*>();
+    m_window->show();
+    QTemporaryDir empty;
+    page->server_path->setText(empty.path());
+    page->isclient_chk->click();  // tick
+    QCOMPARE(m_messages->errors.size(), 1);
+    QVERIFY2(m_messages->errors.first().contains(QDir::toNativeSeparators(empty.path())),
+             qPrintable(m_messages->errors.first()));
+    QVERIFY(m_messages->plains.isEmpty());
+    QVERIFY(!page->isclient_chk->isChecked());
+    QVERIFY(!appSettings().isclient);
+    QVERIFY(!loadSettings(settingsFileName(), programDir()).isclient);
+    QVERIFY(m_window->isVisible());
     QVERIFY(m_window->menu(QStringLiteral("Datenbank1"))->menuAction()->isVisible());
 }
 

@@ -236,7 +236,14 @@ void SettingsPage::OSTXP_Button21Click()
 void SettingsPage::isclient_chkMouseDown()
 {
     if (isclient_chk->isChecked()) {
-        // Was unticked: the next start opens the database in the shared folder.
+        // Was unticked: the next start opens the database in the shared folder, which must
+        // hold one (a wrong folder would lock every later start out).
+        const QString folder = server_path->text().trimmed();
+        if (const QString problem = sharedDatabaseProblem(folder); !problem.isEmpty()) {
+            isclient_chk->setChecked(false);
+            showError(sharedDatabaseRefusedMessage(folder, problem));
+            return;
+        }
         saveSettings();
         messages().plain(QStringLiteral("Kalvera Vital wird nun beendet, um die Einstellungen zu aktivieren.\n"
                                         "Starten Sie Kalvera Vital neu."));
