@@ -391,6 +391,7 @@ void UserDialog::SpeichernClick()
         }
         loadUserList();
         loadUser(uid);
+        showInfo(QStringLiteral("Angaben gespeichert."));
     });
 }
 
@@ -509,13 +510,16 @@ void UserDialog::AuswaehlenClick()
     accept();
 }
 
-void UserDialog::AbbruchClick()
+void UserDialog::AbbruchClick() { reject(); }
+
+void UserDialog::reject()
 {
+    // "Abbruch", Escape and the window's close box: without a user the dialog stays.
     if (m_user.UserId.toInt() <= 0) {
         showError(QStringLiteral("Bitte wählen Sie erst einen Benutzer aus oder legen Sie einen an."));
         return;
     }
-    reject();
+    QDialog::reject();
 }
 
 void UserDialog::ExportClick()

@@ -74,6 +74,9 @@ public Q_SLOTS:
     void ExportClick();
     void ImportClick();
 
+    // "Abbruch", Escape and the close box take this one path.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 

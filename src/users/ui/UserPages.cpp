@@ -425,6 +425,9 @@ void TUserPages::showProteinNeed(const TKalveraUser& user)
         d->pb_kh_kcal->setText(shown(t.carbohydrateKcal) + unit);
         d->pb_fett_kcal->setText(shown(t.fatKcal) + unit);
         d->pb_eiw_kcal->setText(shown(t.proteinKcal) + unit);
+    } else {
+        // Without a diet there are no kilocalories; another user's stay not on the page.
+        for (QLabel* l : {d->pb_summe_kcal, d->pb_kh_kcal, d->pb_fett_kcal, d->pb_eiw_kcal}) l->clear();
     }
 }
 
@@ -470,8 +473,11 @@ void TUserPages::setUserOptions(const TKalveraUser& user)
 
     showProteinNeed(user);
 
-    const int i = d->ComboBox9->findText(user.Diaet_Name());
-    if (i >= 0 && !user.Diaet_Name().isEmpty()) d->ComboBox9->setCurrentIndex(i);
+    // The list shows the user's diet, or none when the user has none of the list.
+    const QString dietName = user.Diaet_Name();
+    const int i = dietName.isEmpty() ? -1 : d->ComboBox9->findText(dietName);
+    const QSignalBlocker block(d->ComboBox9);
+    d->ComboBox9->setCurrentIndex(i);
 }
 
 void TUserPages::setUserOptionForSave()
@@ -526,7 +532,15 @@ void TUserPages::berechnerechner()
     if (!d || !c) return;
     const TKalveraUser& u = currentUser();
     setUserOptions(u);
-    if (u.EiweissProzent_Diaet == 0) return;
+    if (u.EiweissProzent_Diaet == 0) {
+        // No diet: nothing to compute, and nothing of the user shown before may stay.
+        for (QLineEdit* e : {d->eiwkcal, d->khkcal, d->fettkcal, d->eiwg, d->khg, d->fettg}) e->clear();
+        c->wunsch_gewicht->clear();
+        d->AnteilAnzeige1->clear();
+        d->AnteilAnzeige1->printGraph();
+        d->prozent_anzeigf->setTextAsDouble(0);
+        return;
+    }
 
     double desired = 0;
     if (fieldNumber(c->Edit35, &desired)) {
