@@ -371,9 +371,10 @@ void TestMainWindow::webAndMailCommands()
         bool open(const QUrl& u) override
         {
             opened << u;
-            return true;
+            return answer;
         }
         QList<QUrl> opened;
+        bool answer = true;
     } recorder;
     setWebOpener(&recorder);
     const QList<QUrl>& opened = recorder.opened;
@@ -389,6 +390,15 @@ void TestMainWindow::webAndMailCommands()
     QCOMPARE(opened, (QList<QUrl>{QUrl(QStringLiteral("https://hersteller.example/")),
                                   QUrl(QStringLiteral("mailto:hilfe@hersteller.example")),
                                   QUrl::fromLocalFile(programDir() + QStringLiteral("handbuch.pdf"))}));
+    QVERIFY(m_messages->all.isEmpty());
+
+    // No browser and no mail program: a notice gives the address, so it can be copied.
+    recorder.answer = false;
+    m_window->command(QStringLiteral("Homepage1"))->trigger();
+    m_window->command(QStringLiteral("Kontakt1"))->trigger();
+    QCOMPARE(m_messages->infos.size(), 2);
+    QVERIFY2(m_messages->infos[0].contains(QStringLiteral("https://hersteller.example/")), qPrintable(m_messages->infos[0]));
+    QVERIFY2(m_messages->infos[1].contains(QStringLiteral("hilfe@hersteller.example")), qPrintable(m_messages->infos[1]));
 }
 
 void TestMainWindow::settingsPageWritesFile_data()

@@ -728,9 +728,21 @@ void MainWindow::Handbuch1Click()
     if (QFileInfo::exists(manual)) openWebAddress(manual);
 }
 
-void MainWindow::Homepage1Click() { openWebAddress(appSettings().makerHomepage); }
+void MainWindow::Homepage1Click()
+{
+    const QString address = appSettings().makerHomepage;
+    if (!openWebAddress(address))
+        showInfo(QStringLiteral("Es wurde kein Browser gefunden, der die Seite öffnen kann. "
+                                "Sie finden uns im Internet unter:\n%1")
+                     .arg(address));
+}
 
-void MainWindow::Kontakt1Click() { openWebAddress(QStringLiteral("mailto:") + appSettings().serviceMail); }
+void MainWindow::Kontakt1Click()
+{
+    const QString mail = appSettings().serviceMail;
+    if (!openWebAddress(QStringLiteral("mailto:") + mail))
+        showInfo(QStringLiteral("Es wurde kein E-Mail-Programm gefunden. Sie erreichen uns per E-Mail unter:\n%1").arg(mail));
+}
 
 void MainWindow::Update1Click() { showPage(PageUpdate); }
 

@@ -45,15 +45,19 @@ void setTextColor(QWidget* w, const QColor& c)
 }
 }  // namespace
 
-void MessageBoxes::error(const QString& text)
+namespace {
+// Texts of errors and notices can be selected and copied (an address, a statement).
+void showBox(QMessageBox::Icon icon, const QString& text)
 {
-    QMessageBox::critical(boxParent(), kTitle, text, QMessageBox::Ok);
+    QMessageBox box(icon, kTitle, text, QMessageBox::Ok, boxParent());
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box.exec();
 }
+}  // namespace
 
-void MessageBoxes::info(const QString& text)
-{
-    QMessageBox::information(boxParent(), kTitle, text, QMessageBox::Ok);
-}
+void MessageBoxes::error(const QString& text) { showBox(QMessageBox::Critical, text); }
+
+void MessageBoxes::info(const QString& text) { showBox(QMessageBox::Information, text); }
 
 void MessageBoxes::plain(const QString& text)
 {
