@@ -12,6 +12,7 @@
 #include "app/ui/StatusWindow.h"
 #include "db/DataRoutines.h"
 #include "db/Database.h"
+#include "widgets/THelpPopUp.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void statusBoxPlaces();
     void statusBoxToggleAndTimer();
     void formStyle();
+    void helpPopupsGetTheirTexts();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -582,6 +584,33 @@ void TestMainWindow::formStyle()
     QCOMPARE(tabs->currentIndex(), 0);
     // "Trebuchet MS", or a similar face where it is not installed.
     QVERIFY(QFontInfo(label->font()).family().compare(formFontFamily(), Qt::CaseInsensitive) == 0);
+}
+
+// The help popups of the pages get the texts of the table help (variant 0) at start-up; a
+// control without a text shows no popup.
+void TestMainWindow::helpPopupsGetTheirTexts()
+{
+    m_db->exec(QStringLiteral("INSERT INTO help (cname, variante, inhalt) VALUES ('plm', 0, 'Ihre Lebensmittel.'), "
+                              "('plm', 1, 'nicht diese'), ('Edit21', 0, 'Mindestens 3 Buchstaben.')"));
+    m_window->FormCreate();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    auto* plm = m_window->findChild<THelpPopUp*>(QStringLiteral("plmHelp"));
+    auto* search = m_window->findChild<THelpPopUp*>(QStringLiteral("Edit21Help"));
+    auto* tree = m_window->findChild<THelpPopUp*>(QStringLiteral("food_treeHelp"));
+    QVERIFY(plm && search && tree);
+    QCOMPARE(plm->helpName(), QStringLiteral("plm"));
+    QCOMPARE(plm->helpText(), QStringLiteral("Ihre Lebensmittel."));
+    QCOMPARE(search->helpText(), QStringLiteral("Mindestens 3 Buchstaben."));
+    QVERIFY(!plm->isHidden());
+    QCOMPARE(tree->helpText(), QString());
+    QVERIFY(tree->isHidden());
+    // A click shows the text beside the button; a second one hides it.
+    plm->click();
+    QVERIFY(plm->helpBox() && plm->helpBox()->isVisible());
+    QCOMPARE(plm->helpBox()->text(), QStringLiteral("Ihre Lebensmittel."));
+    plm->click();
+    QVERIFY(!plm->helpBox()->isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,5 +1,6 @@
 #include "app/ui/MainWindow.h"
 
+#include "app/HelpTexts.h"
 #include "app/Paths.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
@@ -15,6 +16,7 @@
 #include "db/Migrations.h"
 #include "food/Nutrients.h"
 #include "users/KalveraUser.h"
+#include "widgets/THelpPopUp.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -553,6 +555,9 @@ void MainWindow::FormCreate()
             view->chart()->setBackgroundBrush(g);
             view->chart()->setBackgroundVisible(true);
         }
+        // Component pass: the help popups get their texts (read once for the whole run).
+        loadHelpTexts(mainDatabase());
+        applyHelpTexts(this);
         runStartupStep(StartupStep::ComponentPass);
         runStartupStep(StartupStep::DietList);
 

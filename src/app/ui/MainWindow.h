@@ -120,7 +120,7 @@ public:
         ActivityList,        // list box verbrauch with the activity names
         PlanFoods,           // personal foods for plan entry
         NutrientEditor,      // key-value editor keyvalues
-        ComponentPass,       // help texts of the help popups
+        ComponentPass,       // after the help popups got their texts
         DietList,            // combo box ComboBox9 with the diets
     };
 

@@ -12,6 +12,7 @@
 #include "users/ui/DisplayWidgets.h"
 #include "users/ui/NumberKeyFilter.h"
 #include "users/ui/UserDialog.h"
+#include "widgets/THelpPopUp.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -89,6 +90,7 @@ TDiaetvorgabePage::TDiaetvorgabePage(QWidget* parent) : QWidget(parent)
     SelberDefinieren = named(new QPushButton(QStringLiteral("Selber definieren")), "SelberDefinieren");
     g->addWidget(ComboBox9, 0, 0, 1, 3);
     g->addWidget(SelberDefinieren, 0, 3);
+    g->addWidget(new THelpPopUp(ComboBox9, defs), 0, 4);
 
     auto field = [](const char* name, const QColor& bg) {
         auto* f = named(new TAnzeigeFeld, name);
@@ -127,9 +129,11 @@ TDiaetvorgabePage::TDiaetvorgabePage(QWidget* parent) : QWidget(parent)
     mg->addWidget(new QLabel(QStringLiteral("max. Tagesverbrauch:")), 0, 0);
     mg->addWidget(tverbrauch, 0, 1);
     mg->addWidget(new QLabel(QStringLiteral("KCal")), 0, 2);
+    mg->addWidget(new THelpPopUp(tverbrauch, maxBox), 0, 3);
     mg->addWidget(new QLabel(QStringLiteral("max. Tagesverbrauch (Trainingstag):")), 1, 0);
     mg->addWidget(ttverbrauch, 1, 1);
     mg->addWidget(new QLabel(QStringLiteral("KCal")), 1, 2);
+    mg->addWidget(new THelpPopUp(ttverbrauch, maxBox), 1, 3);
     g->addWidget(maxBox, 6, 0, 1, 4);
 
     auto* proteinBox = named(new QGroupBox(QStringLiteral("Eiweisszufuhr pro Tag:")), "GroupBoxEiweiss");
@@ -141,6 +145,7 @@ TDiaetvorgabePage::TDiaetvorgabePage(QWidget* parent) : QWidget(parent)
     pg->addWidget(new QLabel(QStringLiteral("Protein/Tag/KG")));
     pg->addWidget(TrackBar3, 1);
     pg->addWidget(proteinbedarf);
+    pg->addWidget(new THelpPopUp(proteinbedarf, proteinBox));
     g->addWidget(proteinBox, 7, 0, 1, 4);
 
     // Targets from the day's maximum energy.
@@ -313,7 +318,8 @@ TBerechnerPage::TBerechnerPage(QWidget* parent) : QWidget(parent)
     mg->addWidget(new QLabel(QStringLiteral("manuelle Eingabe des Grundumsatzes")), r, 0);
     mg->addWidget(Edit40, r, 1);
     mg->addWidget(new QLabel(QStringLiteral("Kcal")), r, 2);
-    mg->addWidget(RadioButton1, r++, 3);
+    mg->addWidget(RadioButton1, r, 3);
+    mg->addWidget(new THelpPopUp(Edit40, moreBox), r++, 4);
     mg->addWidget(new QLabel(QStringLiteral("errechneter Grundumsatz:")), r, 0);
     mg->addWidget(grundumsatz, r, 1);
     mg->addWidget(new QLabel(QStringLiteral("Kcal")), r, 2);
@@ -327,6 +333,7 @@ TBerechnerPage::TBerechnerPage(QWidget* parent) : QWidget(parent)
     wunsch_gewicht = named(new QLabel, "wunsch_gewicht");
     hg->addWidget(new QLabel(QStringLiteral("Erwünschter Körperfettanteil %")), 0, 0);
     hg->addWidget(Edit35, 0, 1);
+    hg->addWidget(new THelpPopUp(Edit35, wishBox), 0, 2);
     hg->addWidget(new QLabel(QStringLiteral("Gewicht :")), 1, 0);
     hg->addWidget(wunsch_gewicht, 1, 1);
     right->addWidget(wishBox);
