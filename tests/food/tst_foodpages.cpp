@@ -167,6 +167,32 @@ private Q_SLOTS:
         QCOMPARE(captions(page.plm2), QStringList{"Apples, raw, with skin"});
     }
 
+    // Search results with a long name: kcal and protein stay in sight.
+    void searchResultsKeepValuesVisible()
+    {
+        f->database.exec("UPDATE ABBREV SET Bezeichnung=? WHERE NDB_NO='01123'",
+                         {scramble(QStringLiteral("Ei, ganz, roh, Freilandhaltung, Größe L, aus ökologischer Erzeugung "
+                                                  "mit besonders langem Namen im Nachschlagewerk"))});
+        FoodReferencePage page;
+        page.resize(1000, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.Edit21->setText(QStringLiteral("roh"));
+        page.Office97Button55->click();
+        QCOMPARE(page.nsw->count(), 2);
+        for (TOstListview* list : {static_cast<TOstListview*>(page.nsw), static_cast<TOstListview*>(page.nst2),
+                                   static_cast<TOstListview*>(page.plm2)})
+            QCOMPARE(list->fitColumn(), 0);
+        // Protein and energy end inside the list.
+        const int kcal = page.nsw->headers().indexOf(QStringLiteral("KCAL"));
+        QVERIFY(kcal > 0 && page.nsw->headers().indexOf(QStringLiteral("Protein")) < kcal);
+        int right = 0;
+        for (int c = 0; c <= kcal; ++c) right += page.nsw->columnWidth(c);
+        QVERIFY2(right <= page.nsw->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(right).arg(page.nsw->viewport()->width())));
+        QVERIFY(page.nsw->columnWidth(kcal) >= page.nsw->fontMetrics().horizontalAdvance(QStringLiteral("143.00")));
+    }
+
     void dishWithoutEnglishNameShowsGermanName()
     {
         const QString dish =

@@ -58,6 +58,7 @@ private slots:
     void checkBoxesAndCount();
     void columnWidths_data();
     void columnWidths();
+    void fitColumnKeepsValuesVisible();
     void idsAndLookups();
     void html_data();
     void html();
@@ -218,6 +219,41 @@ void TestListview::columnWidths()
     QVERIFY(v.columnWidth(0) < fm.horizontalAdvance(wide));
     emit v.header()->customContextMenuRequested(QPoint(1, 1));
     QVERIFY(v.columnWidth(0) >= fm.horizontalAdvance(wide));
+}
+
+// A long name does not push the values out of sight: the name column takes what is left.
+void TestListview::fitColumnKeepsValuesVisible()
+{
+    TOstListview v;
+    v.resize(600, 300);
+    v.setFitColumn(0);
+    const QString longName = QStringLiteral("Kaese, Cheddar, fettreduziert, mit zugesetztem Vitamin A und D, "
+                                            "in Scheiben, abgepackt, aus dem Kuehlregal");
+    fill(v, {"Bezeichnung", "Protein", "Kohlenhydrate", "Fett", "KCAL"},
+         {{longName, "24.35", "1.30", "14.10", "248.00"}, {"Apfel", "0.26", "13.81", "0.17", "52.00"}});
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    v.fitColumns();
+    auto total = [&v] {
+        int sum = 0;
+        for (int c = 0; c < v.columnCount(); ++c) sum += v.columnWidth(c);
+        return sum;
+    };
+    QCOMPARE(total(), v.viewport()->width());
+    const int valueWidth = v.columnWidth(4);
+    QVERIFY(valueWidth >= v.fontMetrics().horizontalAdvance(QStringLiteral("248.00")));
+    QVERIFY(v.columnWidth(0) >= 120);
+    QVERIFY(v.columnWidth(0) < v.fontMetrics().horizontalAdvance(longName));
+    // A wider list gives the name more room; the values keep their widths.
+    v.resize(1600, 300);
+    QCoreApplication::processEvents();
+    QCOMPARE(total(), v.viewport()->width());
+    QCOMPARE(v.columnWidth(4), valueWidth);
+    QVERIFY(v.columnWidth(0) >= v.fontMetrics().horizontalAdvance(longName));
+    // Too narrow for the values and the least name width: the list scrolls.
+    v.resize(250, 300);
+    QCoreApplication::processEvents();
+    QVERIFY(v.columnWidth(0) >= 120);
 }
 
 void TestListview::idsAndLookups()
