@@ -33,6 +33,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSystemTrayIcon>
@@ -470,6 +471,8 @@ void MainWindow::setUserLabel(const QString& userName)
 void MainWindow::FormCreate()
 {
     FirstShow = true;
+    m_startingUp = true;
+    const auto startedUp = qScopeGuard([this] { m_startingUp = false; });
     const QDate today = appClock().today();
     const QString todayText = today.toString(QStringLiteral("dd.MM.yyyy"));
     try {

@@ -152,6 +152,10 @@ public:
     // step is shown with its own text and ends the sequence; the window stays usable.
     void FormCreate();
 
+    // True while FormCreate runs: pages leave to its steps what they would otherwise do
+    // on a change of the user.
+    bool isStartingUp() const { return m_startingUp; }
+
     // The user label in the header ("Benutzer: " + name).
     void setUserLabel(const QString& userName);
     // Whether the window lets a dialog open modally (false in a run without display).
@@ -212,4 +216,5 @@ private:
     QMap<int, QList<std::function<void()>>> m_pageHandlers;
     QMap<int, QList<std::function<void()>>> m_startupSteps;
     bool m_pageFromCode = false;
+    bool m_startingUp = false;
 };

@@ -127,6 +127,8 @@ private:
     void setBusyState(bool busy);
     void afterEntriesChanged();
     QTreeWidgetItem* nodeOfDate(const QString& date) const;
+    // Puts the day's entries under its node (when it is opened the first time).
+    void fillDayNode(QTreeWidgetItem* node);
 
     DayHead m_head;
     bool m_filling = false;
