@@ -31,6 +31,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -102,6 +103,7 @@ private Q_SLOTS:
     void newUserShowsTheStandardDiet();
     void userDialogClosesOnlyWithAUser();
     void savedMessageAfterTheListsShowIt();
+    void closingWithTheProteinFieldFocused();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -618,6 +620,30 @@ void TestUserPages::savedMessageAfterTheListsShowIt()
     setMessages(m_msg.get());
     QCOMPARE(snap.infos, QStringList{QStringLiteral("Angaben gespeichert.")});
     QCOMPARE(snap.states, QStringList{QStringLiteral("Neu|Neu|71.5")});
+}
+
+// The diet page goes while its protein field has the focus (as at every exit): the field's
+// last events reach the pages' filter after the page itself is gone, and change nothing.
+void TestUserPages::closingWithTheProteinFieldFocused()
+{
+    const int id = addProfile(*m_db, QStringLiteral("Pro"), 180, 20);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* dietContainer = new QWidget(&window);
+    dietContainer->setLayout(new QVBoxLayout);
+    layout->addWidget(dietContainer);
+    TUserPages pages(dietContainer, nullptr);
+    pages.LadeBenutzerDaten(QString::number(id));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QLineEdit* protein = pages.diet()->proteinbedarf;
+    protein->setFocus();
+    QCoreApplication::processEvents();
+    protein->setText(QString());  // would become "1" on leaving the field
+    delete pages.diet();
+    QVERIFY(!pages.diet());
+    QCOMPARE(currentUser().Proteinbedarf, 2.0);
 }
 
 QTEST_MAIN(TestUserPages)

@@ -76,6 +76,8 @@ bool fieldNumber(const QLineEdit* e, double* value)
 // ---------------------------------------------------------------------------------------
 // Page "Diätvorgabe"
 
+TDiaetvorgabePage::~TDiaetvorgabePage() { Q_EMIT aboutToGo(); }
+
 TDiaetvorgabePage::TDiaetvorgabePage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("DiaetvorgabePage"));
@@ -386,6 +388,11 @@ TUserPages::TUserPages(QWidget* dietContainer, QWidget* calculatorContainer, QOb
         neuBerechnenBerechner();
     });
     d->proteinbedarf->installEventFilter(this);  // key release and leaving the field
+    m_proteinField = d->proteinbedarf;
+    connect(d, &TDiaetvorgabePage::aboutToGo, this, [this] {
+        if (m_proteinField) m_proteinField->removeEventFilter(this);
+        m_proteinField = nullptr;
+    });
     connect(c->NeuBerechnen, &QPushButton::clicked, this, &TUserPages::neuBerechnenBerechner);
     connect(c->RadioButton1, &QRadioButton::clicked, this, &TUserPages::manualRateChosen);
     connect(c->RadioButton2, &QRadioButton::clicked, this, &TUserPages::computedRateChosen);
@@ -691,8 +698,11 @@ void TUserPages::leftDietPage() { speicherUser(); }
 
 bool TUserPages::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_diet && watched == m_diet->proteinbedarf) {
-        QLineEdit* e = m_diet->proteinbedarf;
+    // The field is compared as a plain object and never reached through the page: the page
+    // takes the filter away before it goes (at every exit), but its fields' last events must
+    // not read a page that is half destroyed.
+    auto* e = watched == m_proteinField ? qobject_cast<QLineEdit*>(watched) : nullptr;
+    if (e) {
         if (event->type() == QEvent::KeyRelease) {
             if (e->text().trimmed().isEmpty()) {
                 e->setText(QStringLiteral("1"));

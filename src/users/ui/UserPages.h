@@ -26,6 +26,7 @@ class TDiaetvorgabePage : public QWidget {
     Q_OBJECT
 public:
     explicit TDiaetvorgabePage(QWidget* parent = nullptr);
+    ~TDiaetvorgabePage() override;
 
     QComboBox* ComboBox9 = nullptr;  // diet list
     QPushButton* SelberDefinieren = nullptr;
@@ -48,6 +49,10 @@ public:
     QLabel *pb_eiw_kcal = nullptr, *pb_kh_kcal = nullptr, *pb_fett_kcal = nullptr;
     QLabel* pb_summe_kcal = nullptr;
     QPushButton* NeuBerechnen = nullptr;
+
+Q_SIGNALS:
+    // The page is about to go, its fields still whole: filters on them are taken away.
+    void aboutToGo();
 };
 
 // Page "Berechner".
@@ -128,6 +133,7 @@ private:
     void showProteinNeed(const TKalveraUser& user);
 
     QPointer<TDiaetvorgabePage> m_diet;
+    QPointer<QObject> m_proteinField;  // the diet page's proteinbedarf, watched by eventFilter
     QPointer<TBerechnerPage> m_calc;
     std::function<void()> m_printHandler;
     bool m_refreshing = false;
