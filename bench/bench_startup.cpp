@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 
 #include "db/Database.h"
+#include "db/DatabaseFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -131,8 +132,7 @@ QString caseHome(bool history)
     tried[i] = true;
     const QString home = dirs[i].path() + QStringLiteral("/");
     const QString file = home + QStringLiteral("Daten.mdb");
-    if (!QFile::copy(shippedDatabasePath(), file)) return {};
-    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!copyDatabaseFile(shippedDatabasePath(), file)) return {};
     if (history && !addHistory(file)) return {};
     homes[i] = home;
     return home;
