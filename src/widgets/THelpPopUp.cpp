@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QScreen>
 
+#include <algorithm>
+
 THelpPopUp::THelpPopUp(QWidget* control, QWidget* parent)
     : QToolButton(parent ? parent : (control ? control->parentWidget() : nullptr)),
       m_helpName(control ? control->objectName() : QString())

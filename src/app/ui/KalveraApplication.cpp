@@ -7,7 +7,7 @@
 #include "widgets/Fillers.h"
 
 #include <QGuiApplication>
-#include <QPointer>
+#include <QStringList>
 
 #include <exception>
 

@@ -119,9 +119,9 @@ DayInputPage::DayInputPage(QWidget* parent) : QWidget(parent)
     leftBox->addLayout(yearLine);
     food_tree->setHeaderHidden(true);
     food_tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    // Long food names are not cut: the column is as wide as its texts, the tree scrolls.
+    // Long food names are not cut: the column is made as wide as its texts (once per fill,
+    // see fitDayTree), the tree scrolls.
     food_tree->header()->setStretchLastSection(false);
-    food_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     food_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     leftBox->addWidget(food_tree, 1);
     SpeedButton6 = new QPushButton(QStringLiteral("Tagauswahl"), left);
@@ -245,6 +245,7 @@ DayInputPage::DayInputPage(QWidget* parent) : QWidget(parent)
 
     connect(year_list, &QComboBox::activated, this, &DayInputPage::year_listChange);
     connect(food_tree, &QTreeWidget::itemExpanded, this, &DayInputPage::fillDayNode);
+    connect(food_tree, &QTreeWidget::itemCollapsed, this, &DayInputPage::fitDayTree);
     connect(food_tree, &QTreeWidget::itemClicked, this, &DayInputPage::food_treeClick);
     connect(food_tree, &QTreeWidget::itemActivated, this, &DayInputPage::food_treeClick);
     connect(food_tree, &QWidget::customContextMenuRequested, this, &DayInputPage::treeContextMenu);
@@ -366,28 +367,62 @@ void DayInputPage::buildDayFoodTree()
     if (year_list->currentText().isEmpty()) setYear(QString::number(appClock().today().year()));
     // A day's entries are read when its node opens: a year of days is shown at once.
     const QList<DayTreeDay> days = dayTree(currentUserId(), year_list->currentText());
+    QList<QTreeWidgetItem*> nodes;
+    nodes.reserve(days.size());
     for (const DayTreeDay& d : days) {
-        QTreeWidgetItem* node = food_tree->addNodeDB(nullptr, d.date, d.dayId, QStringLiteral("dayid"));
+        auto* node = new QTreeWidgetItem(QStringList{d.date});
+        node->setData(0, TreeRole::Id, d.dayId);
+        node->setData(0, TreeRole::Bereich, QStringLiteral("dayid"));
         node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        nodes << node;
     }
+    food_tree->addTopLevelItems(nodes);  // in one step: the view lays them out once
     if (QTreeWidgetItem* node = nodeOfDate(currentDate())) {
         food_tree->setCurrentItem(node);
         node->setSelected(true);
         node->setExpanded(true);
-        food_tree->scrollToItem(node);
+        food_tree->scrollToItem(node);  // opening it fits the column
+    } else {
+        fitDayTree();
     }
+}
+
+void DayInputPage::fitDayTree()
+{
+    // Only the shown texts count: the dates (all of one width) and the entries of the open
+    // days. The widest of them is measured as the view measures it.
+    const QFontMetrics fm(food_tree->font());
+    QTreeWidgetItem* widest = food_tree->topLevelItem(0);
+    int widestText = widest ? fm.horizontalAdvance(widest->text(0)) : 0;
+    for (int i = 0; i < food_tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* day = food_tree->topLevelItem(i);
+        if (!day->isExpanded()) continue;
+        for (int c = 0; c < day->childCount(); ++c) {
+            const int w = fm.horizontalAdvance(day->child(c)->text(0)) + food_tree->indentation();
+            if (w > widestText) {
+                widestText = w;
+                widest = day->child(c);
+            }
+        }
+    }
+    if (!widest) return;
+    const int depth = (widest->parent() ? 1 : 0) + (food_tree->rootIsDecorated() ? 1 : 0);
+    const QModelIndex index = food_tree->indexFromItem(widest);
+    food_tree->setColumnWidth(0, food_tree->sizeHintForIndex(index).width() + food_tree->indentation() * depth);
 }
 
 void DayInputPage::fillDayNode(QTreeWidgetItem* node)
 {
-    if (!node || node->parent() || node->childCount() > 0) return;
+    if (!node || node->parent()) return;
     const QString dayId = food_tree->getDB_ID_FromNode(node);
-    if (!dayId.isEmpty())
+    if (node->childCount() == 0 && !dayId.isEmpty()) {
         for (const QString& name : dayEntryNames(dayId)) {
             QTreeWidgetItem* entry = food_tree->addChildNodeDB(node, name, QString(), QStringLiteral("entry"));
             entry->setToolTip(0, name);
         }
-    node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+        node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    }
+    fitDayTree();
 }
 
 QTreeWidgetItem* DayInputPage::nodeOfDate(const QString& date) const
