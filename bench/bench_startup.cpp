@@ -3,8 +3,10 @@
 //   shipped  the shipped database as it is (the standard user, no days);
 //   history  the same with 6 users of 3 years each: 1,100 days per user up to today
 //            (6,600 days), 15 entries a day (99,000 entries) and the day sums of every
-//            active nutrient; one of the six is the user loaded at start.
-// Start-up should not grow with the history: both cases should take about the same time.
+//            active nutrient; one of the six is the user loaded at start;
+//   today    the same 6 users with today's day only (what the start shows of a history).
+// Start-up should not grow with the history: the cases should take about the same time
+// (history against today measures the growth alone).
 // Reported: the wall time of a whole run (process start to exit, "Time"), the program's own
 // time from main() to the shown window ("to_window_ms") and the CPU time of a run
 // ("cpu_ms"), which does not depend on how busy the machine is.
@@ -30,8 +32,10 @@
 
 namespace {
 constexpr int kUsers = 6;
-constexpr int kDaysPerUser = 1100;
+constexpr int kHistoryDays = 1100;
 constexpr int kEntriesPerDay = 15;
+
+enum Case { Shipped = 0, History = 1, TodayOnly = 2 };
 
 double childCpuMs()
 {
@@ -47,8 +51,8 @@ bool run(QSqlQuery& q, const QString& sql)
     return false;
 }
 
-// Adds the six users with their days, entries and day sums to the database file.
-bool addHistory(const QString& file)
+// Adds the six users with their days (up to today), entries and day sums to the database file.
+bool addHistory(const QString& file, int daysPerUser)
 {
     const QString connection = QStringLiteral("bench_history");
     QString error;
@@ -88,7 +92,7 @@ bool addHistory(const QString& file)
             user.addBindValue(u == 0 ? QStringLiteral("1") : QStringLiteral("0"));
             ok = user.exec();
             const qint64 uid = user.lastInsertId().toLongLong();
-            for (int d = 0; ok && d < kDaysPerUser; ++d) {
+            for (int d = 0; ok && d < daysPerUser; ++d) {
                 const QString date = today.addDays(-d).toString(Qt::ISODate);
                 day.addBindValue(uid);
                 day.addBindValue(date);
@@ -122,18 +126,18 @@ bool addHistory(const QString& file)
 
 // The program folder of a case, prepared once per run of the benchmark program (the
 // benchmark calls its function more than once); empty when it could not be made.
-QString caseHome(bool history)
+QString caseHome(Case c)
 {
-    static QTemporaryDir dirs[2];
-    static QString homes[2];
-    static bool tried[2] = {false, false};
-    const int i = history ? 1 : 0;
+    static QTemporaryDir dirs[3];
+    static QString homes[3];
+    static bool tried[3] = {false, false, false};
+    const int i = int(c);
     if (tried[i]) return homes[i];
     tried[i] = true;
     const QString home = dirs[i].path() + QStringLiteral("/");
     const QString file = home + QStringLiteral("Daten.mdb");
     if (!copyDatabaseFile(shippedDatabasePath(), file)) return {};
-    if (history && !addHistory(file)) return {};
+    if (c != Shipped && !addHistory(file, c == History ? kHistoryDays : 1)) return {};
     homes[i] = home;
     return home;
 }
@@ -146,7 +150,7 @@ static void BM_StartupToShownWindow(benchmark::State& state)
         state.SkipWithError("the program and the shipped database are made by the full build");
         return;
     }
-    const QString home = caseHome(state.range(0) == 1);
+    const QString home = caseHome(Case(state.range(0)));
     if (home.isEmpty()) {
         state.SkipWithError("the database of the case could not be made");
         return;
@@ -174,9 +178,10 @@ static void BM_StartupToShownWindow(benchmark::State& state)
     state.counters["cpu_ms"] = (childCpuMs() - cpuBefore) / runs;
 }
 BENCHMARK(BM_StartupToShownWindow)
-    ->ArgName("history")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgName("case")  // 0 shipped, 1 history, 2 today only
+    ->Arg(Shipped)
+    ->Arg(History)
+    ->Arg(TodayOnly)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
