@@ -7,9 +7,20 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// Writes a folder's entries to disk, so that a rename in it survives a power failure.
+void syncDirectory(const QString& dir)
+{
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
 }  // namespace
 
 bool restrictToOwner(const QString& fileName) { return QFile::setPermissions(fileName, ownerOnlyPermissions()); }
@@ -61,7 +72,10 @@ bool copyDatabaseFile(const QString& source, const QString& target, QString* err
 bool replaceFile(const QString& replacement, const QString& target, QString* error)
 {
     // rename(2) replaces the target atomically; on failure nothing has changed.
-    if (std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(target).constData()) == 0) return true;
+    if (std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(target).constData()) == 0) {
+        syncDirectory(QFileInfo(target).absolutePath());
+        return true;
+    }
     if (error)
         *error = QStringLiteral("\"%1\" kann nicht durch \"%2\" ersetzt werden: %3").arg(target, replacement, systemError());
     return false;

@@ -1,7 +1,10 @@
 #include "app/ui/InstallPages.h"
 
+#include "app/ui/DatabaseMenu.h"
 #include "day/ui/DayPages.h"
 #include "food/ui/FoodPages.h"
+#include "plans/ui/PlanPages.h"
+#include "reports/ui/ReportPages.h"
 #include "users/ui/UserPages.h"
 
 // One include and one call per subsystem that has pages.
@@ -12,4 +15,7 @@ void installSubsystemPages(MainWindow& mainWindow)
     installDayPages(mainWindow);
     installFoodPages(mainWindow);
     installUserPages(mainWindow);
+    installDatabaseMenu(mainWindow);
+    installPlanPages(mainWindow);
+    installReportPages(mainWindow);
 }

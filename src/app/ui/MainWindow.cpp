@@ -593,6 +593,7 @@ void MainWindow::FormShow()
         if (mainDatabase().isOpen()) {
             ProgressBox progress(this);
             migrateFoodTable(mainDatabase(), progress);
+            migrateCatalogue(mainDatabase(), progress);
         }
         if (FirstShow) {
             FirstShow = false;

@@ -89,7 +89,8 @@ FoodReferencePage::FoodReferencePage(QWidget* parent) : QWidget(parent)
     auto* nswHead = new QHBoxLayout;
     nswHead->addWidget(new QLabel(QStringLiteral("Nachschlagewerk:"), left));
     nswHead->addWidget(new THelpPopUp(nsw, left));
-    nswHead->addStretch();
+    searchLanguage = named(new QLabel(left), "searchLanguage");
+    nswHead->addWidget(searchLanguage, 1);
     leftBox->addLayout(nswHead);
     leftBox->addWidget(nsw, 3);
     nswInfo = named(new QPushButton(QStringLiteral("LM Info"), left), "nswInfo");
@@ -175,8 +176,9 @@ void FoodReferencePage::Office97Button55Click()
         return;
     }
     nsw->clear();
-    db_putinFoodLV(*r.table, nsw, kFoodValueColumns, german ? 1 : 0, true, QStringLiteral("NDB_NO"), Label30);
+    db_putinFoodLV(*r.table, nsw, kFoodValueColumns, german ? 1 : 0, true, QStringLiteral("NDB_NO"), Label30, false);
     Label30->setText(QString::number(nsw->count()));
+    searchLanguage->setText(r.languageNote());
     if (r.status == FoodSearchResult::NoHits) messages().error(r.message());
 }
 
@@ -187,6 +189,7 @@ void FoodReferencePage::ComboBox2Change()
         const bool german = foodNamesGerman();
         const auto table = foodsOfGroup(ComboBox2->currentText(), currentFoodUser(), german);
         nsw->clear();
+        searchLanguage->clear();
         db_putinFoodLV(*table, nsw, kFoodValueColumns, german ? 1 : 0, true, QStringLiteral("NDB_NO"), Label30);
         Label30->setText(QString::number(nsw->count()));
     } catch (const std::exception&) {
