@@ -1,7 +1,6 @@
 #include "app/DatabaseCommand.h"
+#include "app/ui/KalveraApplication.h"
 #include "app/ui/ProgramStart.h"
-
-#include <QApplication>
 
 int main(int argc, char** argv)
 {
@@ -11,6 +10,6 @@ int main(int argc, char** argv)
         return runDatabaseCommand(QCoreApplication::arguments());
     }
     prepareProgramEnvironment(argc, argv);
-    QApplication app(argc, argv);
+    KalveraApplication app(argc, argv);
     return runProgram(app, QApplication::arguments());
 }

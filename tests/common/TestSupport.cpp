@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtGlobal>
@@ -237,4 +238,11 @@ void ShippedDatabase::reopen() const
     const bool ok = m_schema.isEmpty() ? openMainDatabase(m_file, &error)
                                        : openPostgresConnection(m_target, mainConnectionName(), &error);
     if (!ok) qFatal("%s", qPrintable(error));
+}
+
+bool isOwnerOnly(const QString& fileName)
+{
+    const QFileDevice::Permissions others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    return QFileInfo::exists(fileName) && !(QFile::permissions(fileName) & others);
 }

@@ -110,3 +110,6 @@ private:
     QString m_reason, m_file, m_schema;
     PgTarget m_target;
 };
+
+// True when the file exists and neither its group nor others may read or write it.
+bool isOwnerOnly(const QString& fileName);

@@ -8,6 +8,7 @@
 #include "day/Portions.h"
 #include "db/DataRoutines.h"
 #include "db/Database.h"
+#include "db/DatabaseFiles.h"
 #include "food/Nutrients.h"
 
 #include <QFile>
