@@ -5,9 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# postgresql and libqt6sql6-psql: the shared practice database, and the temporary cluster
+# that the tests start (tools/pgtest.sh).
 PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
-  qt6-charts-dev libqt6charts6 libzip-dev libsodium-dev libfreexl-dev libsqlite3-dev
-  libbenchmark-dev libgl-dev unzip xauth poppler-utils)
+  libqt6sql6-psql postgresql qt6-charts-dev libqt6charts6 libzip-dev libsodium-dev libfreexl-dev
+  libsqlite3-dev libbenchmark-dev libgl-dev unzip xauth poppler-utils)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

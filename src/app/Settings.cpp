@@ -2,7 +2,11 @@
 
 #include "app/IniFile.h"
 #include "app/Paths.h"
+#include "db/PgTarget.h"
 #include "db/Platform.h"
+
+#include <pwd.h>
+#include <unistd.h>
 
 
 namespace {
@@ -54,6 +58,23 @@ QRgb parseHexColor(const QString& text)
     return qRgb(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF));
 }
 
+QString systemUserName()
+{
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+PgTarget settingsPgTarget(const KalveraSettings& settings)
+{
+    PgTarget t;
+    t.host = settings.pgHost;
+    t.port = settings.pgPort;
+    t.database = settings.pgDatabase;
+    // Like libpq: without a user name the login name of the system.
+    t.user = settings.pgUser.isEmpty() ? systemUserName() : settings.pgUser;
+    return t;
+}
+
 KalveraSettings defaultSettings(const QString& programDir)
 {
     KalveraSettings s;
@@ -68,6 +89,12 @@ KalveraSettings loadSettings(const QString& fileName, const QString& programDir)
     if (!ini.load(fileName)) return s;
     s.serverpath = text(ini, "serverpath", s.serverpath);
     s.isclient = flag(ini, "isclient", s.isclient);
+    s.pgUse = flag(ini, "pg_verwenden", s.pgUse);
+    s.pgHost = text(ini, "pg_host", s.pgHost).trimmed();
+    s.pgPort = text(ini, "pg_port", QString::number(s.pgPort)).trimmed().toInt();
+    if (s.pgPort <= 0 || s.pgPort > 65535) s.pgPort = 5432;
+    s.pgDatabase = text(ini, "pg_datenbank", s.pgDatabase).trimmed();
+    s.pgUser = text(ini, "pg_benutzer", s.pgUser).trimmed();
     s.logo = text(ini, "logo", s.logo);
     s.telefon = text(ini, "telefon", s.telefon);
     s.fname = text(ini, "fname", s.fname);
@@ -96,6 +123,11 @@ bool saveSettings(const QString& fileName, const KalveraSettings& s, QString* er
     ini.load(fileName);
     ini.setValue(kSection, QStringLiteral("serverpath"), withTrailingSlash(s.serverpath));
     ini.setValue(kSection, QStringLiteral("isclient"), settingsBoolText(s.isclient));
+    ini.setValue(kSection, QStringLiteral("pg_verwenden"), settingsBoolText(s.pgUse));
+    ini.setValue(kSection, QStringLiteral("pg_host"), s.pgHost);
+    ini.setValue(kSection, QStringLiteral("pg_port"), QString::number(s.pgPort));
+    ini.setValue(kSection, QStringLiteral("pg_datenbank"), s.pgDatabase);
+    ini.setValue(kSection, QStringLiteral("pg_benutzer"), s.pgUser);
     ini.setValue(kSection, QStringLiteral("logo"), s.logo);
     ini.setValue(kSection, QStringLiteral("telefon"), s.telefon);
     ini.setValue(kSection, QStringLiteral("fname"), s.fname);

@@ -7,6 +7,13 @@ struct KalveraSettings {
     // Settings page "Optionen" > "Einstellungen".
     QString serverpath;                  // folder of the shared database
     bool isclient = false;               // shared database folder on
+    // Shared PostgreSQL database of a practice (takes precedence over the folder). The
+    // password is never kept here: it comes from ~/.pgpass or is asked once per run.
+    bool pgUse = false;
+    QString pgHost = QStringLiteral("localhost");
+    int pgPort = 5432;
+    QString pgDatabase = QStringLiteral("kalvera");
+    QString pgUser;
     QString logo;                        // company logo for printed reports
     QString telefon = QStringLiteral("nicht angegeben");
     QString fname = QStringLiteral("nicht angegeben");     // company title on reports
@@ -28,6 +35,14 @@ struct KalveraSettings {
     // Ed25519 public key (hex) that signs update packages; empty: no update is accepted.
     QString updateSigningKey;
 };
+
+struct PgTarget;
+// The login name of the system user (PostgreSQL's user when the settings name none).
+QString systemUserName();
+// The PostgreSQL database the settings name (without a schema).
+PgTarget settingsPgTarget(const KalveraSettings& settings);
+// The shared database in use is PostgreSQL.
+inline bool usesPostgres(const KalveraSettings& settings) { return settings.pgUse; }
 
 // Defaults for a program folder (the logo lies in the program folder).
 KalveraSettings defaultSettings(const QString& programDir);

@@ -143,6 +143,14 @@ QString sharedDatabaseStartQuestion(const QString& folder, const QString& proble
 bool openDatabase(QString* message)
 {
     KalveraSettings& s = appSettings();
+    if (usesPostgres(s)) {
+        // Pictures and templates stay in the program folder.
+        setDataDir(programDir());
+        QString error;
+        if (openMainPostgres(settingsPgTarget(s), &error)) return true;
+        if (message) *message = error;
+        return false;
+    }
     if (s.isclient) {
         const QString problem = sharedDatabaseProblem(s.serverpath);
         if (!problem.isEmpty()) {
@@ -185,6 +193,18 @@ bool prepareProgramRun(const QString& dir, QString* fatalMessage)
     loadSettings();
     QDir().mkpath(programDir() + QStringLiteral("templates"));
     fixNumberAndDateFormats();
+    if (usesPostgres(appSettings())) {
+        QString error;
+        if (openDatabase(&error)) return true;
+        if (!messages().confirm(error + QStringLiteral("\n\nMöchten Sie stattdessen die lokale Datenbank dieses "
+                                                       "Arbeitsplatzes verwenden? Die gemeinsame PostgreSQL-Datenbank "
+                                                       "wird dann in den Einstellungen ausgeschaltet."))) {
+            if (fatalMessage) *fatalMessage = error;
+            return false;
+        }
+        appSettings().pgUse = false;
+        saveSettings();
+    }
     if (!QFileInfo(programDir() + QStringLiteral("Daten.mdb")).isFile()) {
         if (fatalMessage) *fatalMessage = databaseMissingMessage();
         return false;

@@ -46,8 +46,9 @@ QString sharedDatabaseProblem(const QString& folder);
 QString sharedDatabaseRefusedMessage(const QString& folder, const QString& problem);
 QString sharedDatabaseStartQuestion(const QString& folder, const QString& problem);
 
-// Chooses DataDir from the settings (shared database folder when isclient is on, else the
-// program folder) and (re)opens the main connection on DataDir + "Daten.mdb". A shared
+// Opens the main connection the settings name: the shared PostgreSQL database when it is on;
+// else chooses DataDir from the settings (shared database folder when isclient is on, else
+// the program folder) and (re)opens the main connection on DataDir + "Daten.mdb". A shared
 // folder that holds no database is named in a question that offers the local database:
 // Yes switches the shared folder off (also in the settings file) and opens the local
 // one; No gives false with an empty message. The local database is kept readable by its
@@ -57,6 +58,8 @@ bool openDatabase(QString* message);
 // Steps of the start that run before the main window is built: program folder (made the
 // current directory), write test, settings, "templates" folder, number formats, presence
 // of Daten.mdb and the connection. Stops at the first fatal error and returns its text.
+// When the shared PostgreSQL database cannot be reached, the user may go on with the local
+// database instead (the setting is then switched off).
 bool prepareProgramRun(const QString& programDir, QString* fatalMessage);
 
 // Creates TempDir when missing and deletes every file in it; failures are ignored.

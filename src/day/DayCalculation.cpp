@@ -244,23 +244,32 @@ NutrientSums computeNutrientSums(const QSqlDatabase& db, SumSource source, const
 CalcOutcome calculateDay(const QSqlDatabase& db, const QString& dayId, const QStringList& activeNumbers)
 {
     CalcOutcome out;
-    const QString uid = db_getcount(db, QStringLiteral("SELECT uid FROM DAY_ALL WHERE dayid=?"), {dayId.toLongLong()});
+    const qint64 day = dayId.toLongLong();
+    const QString uid = db_getcount(db, QStringLiteral("SELECT uid FROM DAY_ALL WHERE dayid=?"), {day});
     if (uid.isEmpty()) return out;
     out.dayFound = true;
     out.dayId = dayId;
-    try {
-        const NutrientSums sums = computeNutrientSums(db, SumSource::Day, dayId, activeNumbers);
-        out.entryCount = sums.entryCount;
-        const QList<SqlStatement> statements =
-            dayinternal::sumStatements(dayId, uid, sums, &out.kcal, &out.sumMenge);
-        QString error;
-        if (!db_sendAtomic(db, statements, &error)) {
-            out.ok = false;
-            out.error = error;
-        }
-    } catch (const DbError& e) {
+    QString error;
+    const bool ok = db_inTransaction(
+        db,
+        [&](QString*) {
+            // Locks the day first: another workstation calculating the same day waits here, and
+            // the entries are read after it wrote, so the sums stored last cover every entry.
+            QSqlQuery lock =
+                db_query(db, QStringLiteral("UPDATE DAY_ALL SET Kcal=Kcal WHERE dayid=?"), {day});
+            if (lock.numRowsAffected() == 0) {  // deleted meanwhile: nothing to store
+                out.dayFound = false;
+                return true;
+            }
+            const NutrientSums sums = computeNutrientSums(db, SumSource::Day, dayId, activeNumbers);
+            out.entryCount = sums.entryCount;
+            db_run(db, dayinternal::sumStatements(dayId, uid, sums, &out.kcal, &out.sumMenge));
+            return true;
+        },
+        &error);
+    if (!ok) {
         out.ok = false;
-        out.error = e.text();
+        out.error = error;
     }
     return out;
 }

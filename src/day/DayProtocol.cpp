@@ -91,7 +91,10 @@ QString ensureDay(const QString& uid, const QString& date, QString* error)
     QString id = findDayId(uid, date);
     if (!id.isEmpty()) return id;
     QString e;
-    if (!db_sendAtomic(mainDatabase(), {{QStringLiteral("INSERT INTO DAY_ALL (datum, uid) VALUES (?, ?)"), {iso, idOf(uid)}}},
+    // Another workstation may create the same day at the same moment: its row is taken.
+    if (!db_sendAtomic(mainDatabase(),
+                       {{QStringLiteral("INSERT INTO DAY_ALL (datum, uid) VALUES (?, ?) ON CONFLICT (uid, datum) DO NOTHING"),
+                         {iso, idOf(uid)}}},
                        &e)) {
         if (error) *error = e;
         return {};
@@ -161,9 +164,12 @@ QString saveDayHead(const QString& uid, const QString& date, const DayHeadInput&
         s = {QStringLiteral("UPDATE DAY_ALL SET wasseranteil=?, kgewicht=?, fettanteil=?, maxtageskcal=?, "
                             "maxttageskcal=? WHERE dayid=?"),
              {input.water, weight, input.fat, normal, training, idOf(id)}};
-    else
+    else  // the day may have been created meanwhile, here or at another workstation
         s = {QStringLiteral("INSERT INTO DAY_ALL (uid, datum, kgewicht, fettanteil, maxtageskcal, maxttageskcal, "
-                            "wasseranteil) VALUES (?,?,?,?,?,?,?)"),
+                            "wasseranteil) VALUES (?,?,?,?,?,?,?) ON CONFLICT (uid, datum) DO UPDATE SET "
+                            "kgewicht=excluded.kgewicht, fettanteil=excluded.fettanteil, "
+                            "maxtageskcal=excluded.maxtageskcal, maxttageskcal=excluded.maxttageskcal, "
+                            "wasseranteil=excluded.wasseranteil"),
              {idOf(uid), iso, weight, input.fat, normal, training, input.water}};
     QString e;
     if (!db_sendAtomic(mainDatabase(), {s}, &e)) {
@@ -252,20 +258,16 @@ EntryResult addDayEntry(const QString& uid, const QString& date, const QString& 
     if (r.dayId.isEmpty()) return r;
     r.amount = amount.value;
     r.kcal = roundedSum(per100 * amount.value / 100.0);
-    const QString sql = QStringLiteral("INSERT INTO DAY_LM (dayid, uid, NDB_NO, menge, datum, Uhrzeit, KCal) "
-                                       "VALUES (?,?,?,?,?,?,?)");
-    QSqlQuery q(mainDatabase());
-    bool done = q.prepare(sql);
-    if (done) {
-        for (const QVariant& v : SqlParams{idOf(r.dayId), idOf(uid), ndbNo.trimmed(), r.amount, iso, time, r.kcal})
-            q.addBindValue(v);
-        done = q.exec();
-    }
-    if (!done) {
-        r.error = q.lastError().text() + QLatin1Char('\n') + sql;
+    try {
+        r.entryId = db_insertReturningKey(mainDatabase(),
+                                          QStringLiteral("INSERT INTO DAY_LM (dayid, uid, NDB_NO, menge, datum, Uhrzeit, "
+                                                         "KCal) VALUES (?,?,?,?,?,?,?)"),
+                                          {idOf(r.dayId), idOf(uid), ndbNo.trimmed(), r.amount, iso, time, r.kcal},
+                                          QStringLiteral("entryid"));
+    } catch (const DbError& e) {
+        r.error = e.text();
         return r;
     }
-    r.entryId = q.lastInsertId().toLongLong();
     r.ok = true;
     return r;
 }
@@ -398,7 +400,15 @@ CloneResult cloneDay(const QString& uid, const QString& sourceDate, const QStrin
                         "KCal, datenkey FROM DAY_LM WHERE dayid=? ORDER BY entryid"),
          {user, targetIso, user, targetIso, src}},
     };
-    if (!db_sendAtomic(mainDatabase(), list, &r.error)) return r;
+    DbFailure failure = DbFailure::None;
+    if (!db_sendAtomic(mainDatabase(), list, &r.error, &failure)) {
+        // Created at another workstation since the check above.
+        if (failure == DbFailure::Duplicate) {
+            r.error.clear();
+            r.status = CloneStatus::TargetExists;
+        }
+        return r;
+    }
     r.dayId = findDayId(uid, targetDate);
     r.entries = db_getcount(mainDatabase(), QStringLiteral("SELECT COUNT(*) FROM DAY_LM WHERE dayid=?"), {idOf(r.dayId)})
                     .toInt();

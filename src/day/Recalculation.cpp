@@ -62,13 +62,15 @@ QList<RecalcDay> daysToRecalculate(const QString& ndbNo, const QString& uid)
 
 QList<RecalcPlan> plansToRecalculate(const QString& ndbNo, const QString& uid)
 {
-    QString sql = QStringLiteral("SELECT DISTINCT e.Planname, e.eplanindex, e.uid, e.Rubrik FROM EP_ALL e "
-                                 "JOIN EP_LM l ON l.eplanindex = e.eplanindex WHERE 1=1");
+    // Each plan once without DISTINCT, so that the name order need not be a result column.
+    QString sql = QStringLiteral("SELECT e.Planname, e.eplanindex, e.uid, e.Rubrik FROM EP_ALL e "
+                                 "WHERE EXISTS (SELECT 1 FROM EP_LM l WHERE l.eplanindex = e.eplanindex");
     SqlParams params;
     if (!allFoods(ndbNo)) {
         sql += QStringLiteral(" AND l.NDB_NO=?");
         params << ndbNo.trimmed();
     }
+    sql += QLatin1Char(')');
     if (!uid.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND e.uid=?");
         params << uid.trimmed().toLongLong();

@@ -9,9 +9,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QRandomGenerator>
+#include <QThread>
+#include <vector>
 
 namespace {
 QString plainOf(const QVariant& v) { return unscramble(dbValueText(v)); }
@@ -34,9 +38,39 @@ bool execStatement(QSqlQuery& q, const QString& sql, const SqlParams& params)
 {
     if (params.isEmpty()) return q.exec(sql);
     if (!q.prepare(sql)) return false;
-    for (const QVariant& p : params) q.addBindValue(p);
+    // PostgreSQL's driver would send a boolean, which no integer flag column takes.
+    const bool pg = q.driver() && q.driver()->dbmsType() == QSqlDriver::PostgreSQL;
+    for (const QVariant& p : params)
+        q.addBindValue(pg && p.typeId() == QMetaType::Bool ? QVariant(p.toBool() ? 1 : 0) : p);
     return q.exec();
 }
+
+DbError errorOf(const QSqlDatabase& db, const QSqlError& e, const QString& sql)
+{
+    QString text = e.text();
+    if (isPostgres(db) && e.nativeErrorCode() == u"55P03")
+        text = QStringLiteral("Die Daten werden gerade an einem anderen Arbeitsplatz bearbeitet. Bitte versuchen Sie "
+                              "es gleich noch einmal.\n") +
+               text;
+    return DbError(text, sql, classifyFailure(e, dbEngine(db)));
+}
+
+// A failed statement inside a PostgreSQL transaction cannot be freed on the server until the
+// transaction has been rolled back: it is kept here until then.
+std::vector<QSqlQuery>& parkedQueries()
+{
+    static std::vector<QSqlQuery> queries;
+    return queries;
+}
+void park(const QSqlQuery& q)
+{
+    if (q.driver() && q.driver()->dbmsType() == QSqlDriver::PostgreSQL) parkedQueries().push_back(q);
+}
+
+// Pause before another try after a conflict with another workstation.
+void backOff(int attempt) { QThread::msleep(20UL * ulong(attempt) + QRandomGenerator::global()->bounded(20U)); }
+
+constexpr int kTries = 6;
 }  // namespace
 
 QString dbValueText(const QVariant& value)
@@ -74,7 +108,10 @@ QSqlQuery db_query(const QSqlDatabase& db, const QString& sql, const SqlParams& 
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!execStatement(q, sql, params)) throw DbError(q.lastError().text(), sql);
+    if (!execStatement(q, sql, params)) {
+        park(q);
+        throw errorOf(db, q.lastError(), sql);
+    }
     return q;
 }
 
@@ -126,10 +163,13 @@ std::unique_ptr<DbTable> db_getTable(const QSqlDatabase& db, const QString& sql,
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     for (int i = 0; i < n; ++i) t->columns << rec.fieldName(i);
+    const int hidden = isPostgres(db) ? restoreColumnNames(t->columns, sql) : -1;
+    if (hidden >= 0) t->columns.removeAt(hidden);
     while (q.next()) {
         QVariantList row;
         row.reserve(n);
-        for (int i = 0; i < n; ++i) row << q.value(i);
+        for (int i = 0; i < n; ++i)
+            if (i != hidden) row << q.value(i);
         t->rows << row;
     }
     return t;
@@ -140,9 +180,14 @@ int db_sendcommand(const QSqlDatabase& db, const QString& sql, const SqlParams& 
     QSqlDatabase d = db;
     d.transaction();
     QSqlQuery q(d);
-    if (!execStatement(q, sql, params)) messages().plain(q.lastError().text() + QLatin1Char('\n') + sql);
+    const bool ok = execStatement(q, sql, params);
+    if (!ok) messages().plain(q.lastError().text() + QLatin1Char('\n') + sql);
     q.finish();
-    d.commit();
+    // PostgreSQL has already given up the transaction of a failed statement.
+    if (!ok && isPostgres(d))
+        d.rollback();
+    else
+        d.commit();
     return 1;
 }
 
@@ -150,13 +195,24 @@ int db_sendcommands(const QSqlDatabase& db, const QList<SqlStatement>& statement
 {
     QSqlDatabase d = db;
     d.transaction();
+    // PostgreSQL refuses every further statement of a transaction after a failed one: each
+    // statement gets a savepoint there, so that a failing one is skipped as on SQLite.
+    const bool guarded = isPostgres(db);
+    QSqlQuery control(d);
     int result = 1;
     int n = 0;
     for (const SqlStatement& s : statements) {
+        if (guarded) control.exec(QStringLiteral("SAVEPOINT kv_statement"));
         QSqlQuery q(d);
-        if (!execStatement(q, s.sql, s.params)) result = 0;
+        const bool ok = execStatement(q, s.sql, s.params);
+        if (!ok) result = 0;
+        q.finish();
+        if (guarded)
+            control.exec(ok ? QStringLiteral("RELEASE SAVEPOINT kv_statement")
+                            : QStringLiteral("ROLLBACK TO SAVEPOINT kv_statement"));
         if (++n % 100 == 0) QCoreApplication::processEvents();
     }
+    control.finish();
     d.commit();
     return result;
 }
@@ -169,28 +225,89 @@ int db_sendcommands(const QSqlDatabase& db, const QStringList& statements)
     return db_sendcommands(db, list);
 }
 
-bool db_sendAtomic(const QSqlDatabase& db, const QList<SqlStatement>& statements, QString* error)
+bool db_sendAtomic(const QSqlDatabase& db, const QList<SqlStatement>& statements, QString* error, DbFailure* failure)
 {
-    QSqlDatabase d = db;
-    if (!d.transaction()) {
-        if (error) *error = d.lastError().text();
-        return false;
-    }
+    return db_inTransaction(
+        db,
+        [&](QString*) {
+            db_run(db, statements);
+            return true;
+        },
+        error, failure);
+}
+
+void db_run(const QSqlDatabase& db, const QList<SqlStatement>& statements)
+{
     for (const SqlStatement& s : statements) {
-        QSqlQuery q(d);
+        QSqlQuery q(db);
         if (!execStatement(q, s.sql, s.params)) {
-            if (error) *error = q.lastError().text() + QLatin1Char('\n') + s.sql;
-            q.finish();
-            d.rollback();
-            return false;
+            park(q);
+            throw errorOf(db, q.lastError(), s.sql);
         }
     }
-    if (!d.commit()) {
-        if (error) *error = d.lastError().text();
-        d.rollback();
-        return false;
+}
+
+bool db_inTransaction(const QSqlDatabase& db, const std::function<bool(QString* error)>& body, QString* error,
+                      DbFailure* failure)
+{
+    QSqlDatabase d = db;
+    QString text;
+    DbFailure why = DbFailure::Other;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        if (attempt > 0) backOff(attempt);
+        if (!d.transaction()) {
+            text = d.lastError().text();
+            why = classifyFailure(d.lastError(), dbEngine(d));
+            if (why == DbFailure::Conflict) continue;
+            break;
+        }
+        try {
+            text.clear();
+            if (!body(&text)) {
+                d.rollback();
+                parkedQueries().clear();
+                why = DbFailure::Other;
+                break;
+            }
+            if (d.commit()) {
+                if (failure) *failure = DbFailure::None;
+                return true;
+            }
+            text = d.lastError().text();
+            why = classifyFailure(d.lastError(), dbEngine(d));
+            d.rollback();
+        } catch (const DbError& e) {
+            text = e.text();
+            why = e.failure();
+            d.rollback();
+        }
+        parkedQueries().clear();
+        if (why != DbFailure::Conflict) break;
     }
-    return true;
+    if (error) *error = text;
+    if (failure) *failure = why;
+    return false;
+}
+
+qint64 db_insertReturningKey(const QSqlDatabase& db, const QString& insertSql, const SqlParams& params,
+                             const QString& keyColumn)
+{
+    // Both engines return the new row's key with RETURNING (SQLite since 3.35).
+    const QString sql = insertSql + QStringLiteral(" RETURNING ") + keyColumn;
+    QSqlQuery q = db_query(db, sql, params);
+    if (!q.next()) throw DbError(QStringLiteral("Die Datenbank hat keinen Schlüssel zurückgegeben."), sql);
+    return q.value(0).toLongLong();
+}
+
+void db_execDdl(const QSqlDatabase& db, const QString& sqliteDdl)
+{
+    for (const QString& s : translateDdl(sqliteDdl, dbEngine(db))) db_query(db, s);
+}
+
+QString duplicateRowMessage()
+{
+    return QStringLiteral("Der Eintrag wurde soeben an einem anderen Arbeitsplatz angelegt. "
+                          "Bitte laden Sie die Anzeige neu und versuchen Sie es noch einmal.");
 }
 
 int db_countWhere(const QString& table, const QString& condition, const SqlParams& params)
@@ -247,7 +364,7 @@ void db_makeUpdates(const QSqlDatabase& db, const QString& table, QStringList& t
 
 QString db_getColumnsNames(const QSqlDatabase& db)
 {
-    const std::unique_ptr<DbTable> t = db_getTable(db, QStringLiteral("SELECT * FROM Daten WHERE 0"));
+    const std::unique_ptr<DbTable> t = db_getTable(db, QStringLiteral("SELECT * FROM Daten WHERE 1=0"));
     return t->columns.join(QStringLiteral(", "));
 }
 

@@ -2,11 +2,14 @@
 // The routines through which every statement passes: queries that return a value, a list
 // or a whole table, commands, batches in one transaction, and statement generators.
 // Every routine takes an optional list of values bound in order to the placeholders ("?").
+#include "db/SqlDialect.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -15,15 +18,17 @@ using SqlParams = QVariantList;
 // A failing query: the provider's text and the statement.
 class DbError : public std::runtime_error {
 public:
-    DbError(const QString& providerText, const QString& statement)
+    DbError(const QString& providerText, const QString& statement, DbFailure failure = DbFailure::Other)
         : std::runtime_error((providerText + QLatin1Char('\n') + statement).toStdString()),
-          m_provider(providerText), m_statement(statement) {}
+          m_provider(providerText), m_statement(statement), m_failure(failure) {}
     QString providerText() const { return m_provider; }
     QString statement() const { return m_statement; }
     QString text() const { return m_provider + QLatin1Char('\n') + m_statement; }
+    DbFailure failure() const { return m_failure; }
 
 private:
     QString m_provider, m_statement;
+    DbFailure m_failure;
 };
 
 struct SqlStatement {
@@ -68,8 +73,28 @@ int db_sendcommand(const QSqlDatabase& db, const QString& sql, const SqlParams& 
 int db_sendcommands(const QSqlDatabase& db, const QList<SqlStatement>& statements);
 int db_sendcommands(const QSqlDatabase& db, const QStringList& statements);
 // All or nothing: runs the statements in one transaction and rolls back at the first
-// failure. Returns false with the error text (provider text, line break, statement).
-bool db_sendAtomic(const QSqlDatabase& db, const QList<SqlStatement>& statements, QString* error = nullptr);
+// failure. Returns false with the error text (provider text, line break, statement) and why
+// it failed. A conflict with another workstation (deadlock, lock time-out, busy file) is
+// retried a few times before it counts as a failure.
+bool db_sendAtomic(const QSqlDatabase& db, const QList<SqlStatement>& statements, QString* error = nullptr,
+                   DbFailure* failure = nullptr);
+// Runs body inside one transaction: commits when it returns true, rolls back when it returns
+// false or raises DbError. A conflict with another workstation runs body again (a few times),
+// so body must change nothing but the database. Nested use is not possible.
+bool db_inTransaction(const QSqlDatabase& db, const std::function<bool(QString* error)>& body,
+                      QString* error = nullptr, DbFailure* failure = nullptr);
+// Runs the statements in order in the caller's transaction; raises DbError at the first failure.
+void db_run(const QSqlDatabase& db, const QList<SqlStatement>& statements);
+// Runs an INSERT and returns the key the database gave the new row (column keyColumn).
+// Raises DbError.
+qint64 db_insertReturningKey(const QSqlDatabase& db, const QString& insertSql, const SqlParams& params,
+                             const QString& keyColumn);
+// Runs a CREATE TABLE / CREATE INDEX / ALTER TABLE ... ADD written in SQLite's words in the
+// form of the connection's engine (SqlDialect.h). Raises DbError.
+void db_execDdl(const QSqlDatabase& db, const QString& sqliteDdl);
+// The message for a row that a unique key refused because another workstation has just
+// created the same thing.
+QString duplicateRowMessage();
 
 // "SELECT COUNT(*) FROM table WHERE condition" on the main connection.
 int db_countWhere(const QString& table, const QString& condition, const SqlParams& params = {});

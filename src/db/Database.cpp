@@ -1,8 +1,12 @@
 #include "db/Database.h"
 
+#include "db/DataRoutines.h"
+#include "db/Platform.h"
 #include "db/Scramble.h"
+#include "db/SqlDialect.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -107,3 +111,118 @@ bool openMainDatabase(const QString& fileName, QString* error)
 }
 
 void closeMainDatabase() { closeDatabaseConnection(mainConnectionName()); }
+
+namespace {
+// Passwords typed this run, by database address; in memory only.
+QHash<QString, QString>& typedPasswords()
+{
+    static QHash<QString, QString> passwords;
+    return passwords;
+}
+
+bool needsPassword(const QString& error)
+{
+    return error.contains(QLatin1String("password"), Qt::CaseInsensitive) ||
+           error.contains(QLatin1String("Passwort"), Qt::CaseInsensitive);
+}
+
+QString quotedIdentifier(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+bool tryOpen(const PgTarget& t, const QString& name, const QString* password, QString* why)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(t.host);
+    db.setPort(t.port);
+    db.setDatabaseName(t.database);
+    db.setUserName(t.user);
+    if (password) db.setPassword(*password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=kalvera"));
+    // numeric results (AVG, ROUND, SUM of integers) as numbers, as SQLite gives them
+    db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (db.open()) {
+        QSqlQuery q(db);
+        QStringList session{QStringLiteral("SET standard_conforming_strings = on"),
+                            // notices (an index created implicitly, ...) are not for the user
+                            QStringLiteral("SET client_min_messages = warning"),
+                            // a row locked by a workstation that hangs must not freeze the others
+                            QStringLiteral("SET lock_timeout = '20s'")};
+        if (!t.schema.isEmpty()) session << QStringLiteral("SET search_path TO ") + quotedIdentifier(t.schema);
+        for (const QString& s : session) {
+            if (!q.exec(s)) {
+                *why = q.lastError().text();
+                q = QSqlQuery();
+                db.close();
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(name);
+                return false;
+            }
+        }
+        return true;
+    }
+    *why = db.lastError().text();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+    return false;
+}
+}  // namespace
+
+bool openPostgresConnection(const PgTarget& target, const QString& connectionName, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = QStringLiteral("Die Verbindung zur PostgreSQL-Datenbank %1 konnte nicht hergestellt werden: %2")
+                         .arg(target.description(), why.trimmed());
+        return false;
+    };
+    if (!target.isComplete()) return fail(QStringLiteral("Rechner, Port, Datenbank und Benutzer müssen angegeben sein."));
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        return fail(QStringLiteral("Der PostgreSQL-Treiber von Qt fehlt (Paket libqt6sql6-psql)."));
+    if (QSqlDatabase::contains(connectionName)) closeDatabaseConnection(connectionName);
+    const QString key = target.url();
+    QString why;
+    if (const auto it = typedPasswords().constFind(key); it != typedPasswords().constEnd()) {
+        const QString typed = it.value();
+        if (tryOpen(target, connectionName, &typed, &why)) return true;
+        typedPasswords().remove(key);
+        if (!needsPassword(why)) return fail(why);
+    } else if (tryOpen(target, connectionName, nullptr, &why)) {
+        return true;
+    } else if (!needsPassword(why)) {
+        return fail(why);
+    }
+    QString password;
+    if (!passwordPrompt().askPassword(
+            QStringLiteral("Passwort für die PostgreSQL-Datenbank %1:").arg(target.description()), &password))
+        return fail(why + QStringLiteral("\nHinterlegen Sie das Passwort in ~/.pgpass oder geben Sie es beim Start ein."));
+    if (!tryOpen(target, connectionName, &password, &why)) return fail(why);
+    typedPasswords().insert(key, password);
+    return true;
+}
+
+bool hasProgramSchema(const QSqlDatabase& db)
+{
+    try {
+        return db_hasTable(db, QStringLiteral("dbinfo")) && db_hasTable(db, QStringLiteral("ABBREV"));
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+bool openMainPostgres(const PgTarget& target, QString* error)
+{
+    if (!openPostgresConnection(target, mainConnectionName(), error)) return false;
+    if (hasProgramSchema(mainDatabase())) return true;
+    closeMainDatabase();
+    if (error)
+        *error = QStringLiteral("Die PostgreSQL-Datenbank %1 enthält keine Tabellen von Kalvera. Richten Sie sie "
+                                "einmal ein mit:\n  kalvera --init-database %2")
+                     .arg(target.description(), target.url());
+    return false;
+}
+
+void forgetPostgresPasswords() { typedPasswords().clear(); }

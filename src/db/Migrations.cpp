@@ -156,11 +156,11 @@ void addMissingColumns(const QSqlDatabase& db)
 {
     for (const char* c : {"Suchname", "Suchname_ENG"})
         if (!hasColumn(db, QStringLiteral("ABBREV"), QLatin1String(c)))
-            db_query(db, QStringLiteral("ALTER TABLE ABBREV ADD COLUMN %1 TEXT").arg(QLatin1String(c)));
+            db_execDdl(db, QStringLiteral("ALTER TABLE ABBREV ADD COLUMN %1 TEXT").arg(QLatin1String(c)));
     for (const char* c : {"MengeMin_W", "MengeMax_W", "MengeMin_DGE_W", "MengeMax_DGE_W", "MengeMin_DRI_W",
                           "MengeMax_DRI_W", "MengeMin_RQ_W", "MengeMax_RQ_W"})
         if (!hasColumn(db, QStringLiteral("Tagesdosis"), QLatin1String(c)))
-            db_query(db, QStringLiteral("ALTER TABLE Tagesdosis ADD COLUMN %1 REAL").arg(QLatin1String(c)));
+            db_execDdl(db, QStringLiteral("ALTER TABLE Tagesdosis ADD COLUMN %1 REAL").arg(QLatin1String(c)));
     for (const QString& sql : searchKeyIndexStatements()) db_query(db, sql);
 }
 

@@ -19,7 +19,14 @@ public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
 };
 
+class NoPasswordPrompt final : public IPasswordPrompt {
+public:
+    bool askPassword(const QString&, QString*) override { return false; }
+};
+
 StderrMessages g_stderrMessages;
+NoPasswordPrompt g_noPrompt;
+IPasswordPrompt* g_prompt = &g_noPrompt;
 SystemClock g_systemClock;
 IMessages* g_messages = &g_stderrMessages;
 IClock* g_clock = &g_systemClock;
@@ -30,5 +37,7 @@ IMessages& messages() { return *g_messages; }
 void setMessages(IMessages* m) { g_messages = m ? m : &g_stderrMessages; }
 IClock& appClock() { return *g_clock; }
 void setClock(IClock* c) { g_clock = c ? c : &g_systemClock; }
+IPasswordPrompt& passwordPrompt() { return *g_prompt; }
+void setPasswordPrompt(IPasswordPrompt* p) { g_prompt = p ? p : &g_noPrompt; }
 QString serviceMailAddress() { return g_serviceMail; }
 void setServiceMailAddress(const QString& address) { g_serviceMail = address; }

@@ -27,6 +27,18 @@ void setMessages(IMessages* m);
 IClock& appClock();
 void setClock(IClock* c);
 
+// Asks the user for the password of a shared database when ~/.pgpass holds none. The
+// answer is kept in memory for the rest of the run and never written anywhere.
+class IPasswordPrompt {
+public:
+    virtual ~IPasswordPrompt() = default;
+    // False when the user cancels (or nobody can be asked).
+    virtual bool askPassword(const QString& prompt, QString* password) = 0;
+};
+// Without an installed prompt nobody is asked: the connection fails with its message.
+IPasswordPrompt& passwordPrompt();
+void setPasswordPrompt(IPasswordPrompt* p);
+
 // Configuration value used inside messages of the data routines.
 QString serviceMailAddress();
 void setServiceMailAddress(const QString& address);

@@ -1,6 +1,7 @@
 #include "db/Schema.h"
 
 #include "db/DataRoutines.h"
+#include "db/SqlDialect.h"
 
 QStringList standardBloodValueNames()
 {
@@ -152,7 +153,8 @@ QStringList schemaStatements()
     s << "CREATE INDEX ix_day_lm_uid ON DAY_LM (uid, NDB_NO)";
     s << "CREATE UNIQUE INDEX ix_day_sum_day ON DAY_SUM (dayid, Nutr_No)";
     s << "CREATE INDEX ix_day_sum_uid ON DAY_SUM (uid)";
-    s << "CREATE INDEX ix_ep_all_uid ON EP_ALL (uid, Planname)";
+    // One plan name per user and category, also when two workstations save at once.
+    s << "CREATE UNIQUE INDEX ix_ep_all_uid ON EP_ALL (uid, Rubrik, Planname)";
     s << "CREATE INDEX ix_ep_lm_plan ON EP_LM (eplanindex)";
     s << "CREATE INDEX ix_ep_sum_plan ON EP_SUM (eplanindex, Nutr_No)";
     s << "CREATE INDEX ix_verbrauchpro ON VerbrauchPro (uid, datum)";
@@ -162,10 +164,17 @@ QStringList schemaStatements()
     return s;
 }
 
+QStringList schemaStatementsFor(const QSqlDatabase& db)
+{
+    QStringList out = sqlFunctionStatements(db);
+    for (const QString& s : schemaStatements()) out << translateDdl(s, dbEngine(db));
+    return out;
+}
+
 void createSchema(const QSqlDatabase& db)
 {
     QList<SqlStatement> list;
-    for (const QString& s : schemaStatements()) list.append({s, {}});
+    for (const QString& s : schemaStatementsFor(db)) list.append({s, {}});
     QString error;
     if (!db_sendAtomic(db, list, &error)) {
         const int nl = error.indexOf(QLatin1Char('\n'));

@@ -1,5 +1,8 @@
 #pragma once
 // The tables of Daten.mdb, kept in one place, and the schema version of this program.
+// The statements are written in SQLite's words; on PostgreSQL createSchema runs their
+// translation (db/SqlDialect.h) after creating the SQL functions the statements use. A new
+// table or column is one more statement here in the same words: both engines get it.
 #include <QSqlDatabase>
 #include <QStringList>
 
@@ -9,9 +12,12 @@ QStringList standardBloodValueNames();
 // The indexes of the food search keys (ABBREV.Suchname, Suchname_ENG); also made by the
 // start-up migration for databases created before the keys.
 QStringList searchKeyIndexStatements();
-// CREATE TABLE and CREATE INDEX statements of the whole schema, in order.
+// CREATE TABLE and CREATE INDEX statements of the whole schema, in order (SQLite's words).
 QStringList schemaStatements();
-// Creates every table and index on an empty database in one transaction; raises DbError.
+// The statements that createSchema runs on the connection's engine.
+QStringList schemaStatementsFor(const QSqlDatabase& db);
+// Creates every table, index (and, on PostgreSQL, SQL function) on an empty database in one
+// transaction; raises DbError.
 void createSchema(const QSqlDatabase& db);
 // Every table that holds rows of a user (column uid), in the order a user is deleted.
 QStringList userOwnedTables();

@@ -83,7 +83,7 @@ QString TAdoKalvera::getColumnsNames() const { return db_getColumnsNames(ADOConn
 
 QString TAdoKalvera::getColumnsNamesClear() const
 {
-    const std::unique_ptr<DbTable> daten = db_getTable(ADOConnection, QStringLiteral("SELECT * FROM Daten WHERE 0"));
+    const std::unique_ptr<DbTable> daten = db_getTable(ADOConnection, QStringLiteral("SELECT * FROM Daten WHERE 1=0"));
     QStringList out;
     for (const QString& col : daten->columns) {
         const QString b = db_getwert(ADOConnection,

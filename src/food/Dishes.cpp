@@ -68,37 +68,48 @@ QString saveDish(const QString& number, const QString& cleanedName, const Recipe
         return QString();
     }
     const bool isNew = number.trimmed().isEmpty();
-    const QString no = isNew ? newOwnFoodNumber() : number.trimmed();
     const QString name = scramble(cleanedName);
     auto sum = [&](const QString& n) { return values.value(n, 0.0); };
     const SqlParams summary{sum(NutrNo::Carbohydrate), sum(NutrNo::Energy), sum(NutrNo::Fat),
                             sum(NutrNo::Water),        sum(NutrNo::Fiber),  sum(NutrNo::Protein)};
 
-    QList<SqlStatement> batch;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        batch.append({QStringLiteral("INSERT INTO NUT_DATA (NDB_NO, Nutr_No, Nutr_Val, uid) VALUES (?,?,?,?) "
-                                     "ON CONFLICT(NDB_NO, Nutr_No) DO UPDATE SET Nutr_Val=excluded.Nutr_Val"),
-                      {no, it.key(), it.value(), uid}});
-    batch.append({QStringLiteral("DELETE FROM US_MERGELM WHERE uid=? AND NDB_NO=?"), {uid, no}});
-    for (const RecipeRow& r : recipe)
-        batch.append({QStringLiteral("INSERT INTO US_MERGELM (uid, lmid, NDB_NO, menge) VALUES (?,?,?,?)"),
-                      {uid, r.number, no, r.grams}});
-    if (isNew)
-        batch.append({QStringLiteral("INSERT INTO ABBREV (NDB_NO, Bezeichnung, Bezeichnung_ENG, uid, carbohydrt, "
-                                     "energ_kcal, lipid_tot, water, fiber_td, protein, NDB_No_INT) "
-                                     "VALUES (?,?,'',?,?,?,?,?,?,?,?)"),
-                      SqlParams{no, name, uid} + summary + SqlParams{no.toInt()}});
-    else
-        batch.append({QStringLiteral("UPDATE ABBREV SET Bezeichnung=?, carbohydrt=?, energ_kcal=?, lipid_tot=?, "
-                                     "water=?, fiber_td=?, protein=? WHERE NDB_NO=? AND uid=?"),
-                      SqlParams{name} + summary + SqlParams{no, uid}});
-    batch.append(searchKeyUpdate(no, name, QString()));
-    batch.append({QStringLiteral("INSERT INTO FOOD_DES (NDB_NO, Desc_GER, imported, FdGrp_Cd, uid) VALUES (?,?,-1,?,?) "
-                                 "ON CONFLICT(NDB_NO) DO UPDATE SET uid=excluded.uid, FdGrp_Cd=excluded.FdGrp_Cd, "
-                                 "Desc_GER=excluded.Desc_GER"),
-                  {no, name, kDishGroupCode, uid}});
+    auto statements = [&](const QString& no) {
+        QList<SqlStatement> batch;
+        // A new dish's number is claimed first: the unique number refuses one that another
+        // workstation has just taken, before anything else is written under it.
+        if (isNew)
+            batch.append({QStringLiteral("INSERT INTO ABBREV (NDB_NO, Bezeichnung, Bezeichnung_ENG, uid, carbohydrt, "
+                                         "energ_kcal, lipid_tot, water, fiber_td, protein, NDB_No_INT) "
+                                         "VALUES (?,?,'',?,?,?,?,?,?,?,?)"),
+                          SqlParams{no, name, uid} + summary + SqlParams{no.toInt()}});
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            batch.append({QStringLiteral("INSERT INTO NUT_DATA (NDB_NO, Nutr_No, Nutr_Val, uid) VALUES (?,?,?,?) "
+                                         "ON CONFLICT(NDB_NO, Nutr_No) DO UPDATE SET Nutr_Val=excluded.Nutr_Val"),
+                          {no, it.key(), it.value(), uid}});
+        batch.append({QStringLiteral("DELETE FROM US_MERGELM WHERE uid=? AND NDB_NO=?"), {uid, no}});
+        for (const RecipeRow& r : recipe)
+            batch.append({QStringLiteral("INSERT INTO US_MERGELM (uid, lmid, NDB_NO, menge) VALUES (?,?,?,?)"),
+                          {uid, r.number, no, r.grams}});
+        if (!isNew)
+            batch.append({QStringLiteral("UPDATE ABBREV SET Bezeichnung=?, carbohydrt=?, energ_kcal=?, lipid_tot=?, "
+                                         "water=?, fiber_td=?, protein=? WHERE NDB_NO=? AND uid=?"),
+                          SqlParams{name} + summary + SqlParams{no, uid}});
+        batch.append(searchKeyUpdate(no, name, QString()));
+        batch.append({QStringLiteral("INSERT INTO FOOD_DES (NDB_NO, Desc_GER, imported, FdGrp_Cd, uid) VALUES (?,?,-1,?,?) "
+                                     "ON CONFLICT(NDB_NO) DO UPDATE SET uid=excluded.uid, FdGrp_Cd=excluded.FdGrp_Cd, "
+                                     "Desc_GER=excluded.Desc_GER"),
+                      {no, name, kDishGroupCode, uid}});
+        return batch;
+    };
     QString error;
-    if (!db_sendAtomic(db(), batch, &error)) {
+    QString no;
+    if (isNew) {
+        no = storeUnderFreeNumber(statements, &error);
+    } else {
+        no = number.trimmed();
+        if (!db_sendAtomic(db(), statements(no), &error)) no.clear();
+    }
+    if (no.isEmpty()) {
         messages().error(QStringLiteral("Das Gericht konnte nicht gespeichert werden.\n") + error);
         return QString();
     }

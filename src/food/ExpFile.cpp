@@ -219,23 +219,25 @@ ExpImportResult importOwnFoods(const ExpIniDocument& doc, int uid, IProgress& pr
             continue;
         }
 
-        const QString number = nextOwnFoodNumber(numbers);
         const QString storedGerman = scramble(german);
-        QList<SqlStatement> batch;
-        batch.append({QStringLiteral("INSERT INTO ABBREV (NDB_NO, Bezeichnung, Bezeichnung_ENG, protein, carbohydrt, "
-                                     "lipid_tot, energ_kcal, water, fiber_td, uid, NDB_No_INT) "
-                                     "VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
-                      SqlParams{number, storedGerman, english.isEmpty() ? QStringLiteral("") : scramble(english)} + summary +
-                          SqlParams{uid, number.toInt()}});
-        batch.append(searchKeyUpdate(number, german, english));
-        batch.append({QStringLiteral("INSERT INTO FOOD_DES (NDB_NO, Desc_GER, imported, FdGrp_Cd, uid) "
-                                     "VALUES (?,?,-1,?,?)"),
-                      {number, storedGerman, kDishGroupCode, uid}});
-        for (int k = 0; k < active.size(); ++k)
-            batch.append({QStringLiteral("INSERT INTO NUT_DATA (NDB_NO, Nutr_No, Nutr_Val, uid) VALUES (?,?,?,?)"),
-                          {number, active.numbers.at(k), nutValues.at(k), uid}});
+        auto statements = [&](const QString& number) {
+            QList<SqlStatement> batch;
+            batch.append({QStringLiteral("INSERT INTO ABBREV (NDB_NO, Bezeichnung, Bezeichnung_ENG, protein, carbohydrt, "
+                                         "lipid_tot, energ_kcal, water, fiber_td, uid, NDB_No_INT) "
+                                         "VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+                          SqlParams{number, storedGerman, english.isEmpty() ? QStringLiteral("") : scramble(english)} +
+                              summary + SqlParams{uid, number.toInt()}});
+            batch.append(searchKeyUpdate(number, german, english));
+            batch.append({QStringLiteral("INSERT INTO FOOD_DES (NDB_NO, Desc_GER, imported, FdGrp_Cd, uid) "
+                                         "VALUES (?,?,-1,?,?)"),
+                          {number, storedGerman, kDishGroupCode, uid}});
+            for (int k = 0; k < active.size(); ++k)
+                batch.append({QStringLiteral("INSERT INTO NUT_DATA (NDB_NO, Nutr_No, Nutr_Val, uid) VALUES (?,?,?,?)"),
+                              {number, active.numbers.at(k), nutValues.at(k), uid}});
+            return batch;
+        };
         QString error;
-        if (!db_sendAtomic(db(), batch, &error)) {
+        if (storeUnderFreeNumber(statements, &error, &numbers).isEmpty()) {
             result.failed << german;
             messages().error(QStringLiteral("Lebensmittel: ") + german +
                              QStringLiteral(" konnte nicht importiert werden.\n") + error);

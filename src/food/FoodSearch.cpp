@@ -78,7 +78,9 @@ QString foodListStatement(const QString& condition, bool german, const QString& 
         columns = foodColumns(false);
     }
     if (order.trimmed().isEmpty()) order = QStringLiteral("ORDER BY ") + nameOrder(german);
-    QString sql = QStringLiteral("SELECT DISTINCT ") + columns + extraColumns + QStringLiteral(" FROM ") + tables;
+    // ABBREV and FOOD_DES are keyed by the food number: the join repeats no food, and without
+    // DISTINCT the name order need not be a result column.
+    QString sql = QStringLiteral("SELECT ") + columns + extraColumns + QStringLiteral(" FROM ") + tables;
     const QString where = (head.trimmed() + QLatin1Char(' ') + order.trimmed()).trimmed();
     if (where.startsWith(QStringLiteral("ORDER BY"), Qt::CaseInsensitive))
         sql += QLatin1Char(' ') + where;
@@ -239,7 +241,7 @@ std::unique_ptr<DbTable> ownFoodNames(int uid, bool german)
 std::unique_ptr<DbTable> dishNames(int uid, bool german)
 {
     return db_getTable(db(),
-                       QStringLiteral("SELECT DISTINCT A.Bezeichnung, A.Bezeichnung_ENG, A.NDB_NO FROM ABBREV A "
+                       QStringLiteral("SELECT A.Bezeichnung, A.Bezeichnung_ENG, A.NDB_NO FROM ABBREV A "
                                       "WHERE A.uid=? AND EXISTS (SELECT 1 FROM US_MERGELM M WHERE M.uid=? "
                                       "AND M.NDB_NO=A.NDB_NO) ORDER BY ") +
                            nameOrder(german),
@@ -260,8 +262,9 @@ std::unique_ptr<DbTable> personalFoodList(int uid, bool german)
 {
     const QString cols = foodColumns(german);
     return db_getTable(db(),
-                       QStringLiteral("SELECT DISTINCT ") + cols +
-                           QStringLiteral(" FROM ABBREV A, US_LM U WHERE A.NDB_NO=U.NDB_NO AND U.uid=? ORDER BY ") +
+                       QStringLiteral("SELECT ") + cols +
+                           QStringLiteral(" FROM ABBREV A WHERE EXISTS (SELECT 1 FROM US_LM U WHERE U.NDB_NO=A.NDB_NO "
+                                          "AND U.uid=?) ORDER BY ") +
                            nameOrder(german),
                        {uid});
 }
@@ -269,8 +272,8 @@ std::unique_ptr<DbTable> personalFoodList(int uid, bool german)
 std::unique_ptr<DbTable> personalFoodNames(int uid)
 {
     return db_getTable(db(),
-                       QStringLiteral("SELECT DISTINCT A.Bezeichnung, A.NDB_NO FROM ABBREV A, US_LM U "
-                                      "WHERE A.NDB_NO=U.NDB_NO AND U.uid=? ORDER BY kv_fold(A.Bezeichnung)"),
+                       QStringLiteral("SELECT A.Bezeichnung, A.NDB_NO FROM ABBREV A WHERE EXISTS (SELECT 1 FROM US_LM U "
+                                      "WHERE U.NDB_NO=A.NDB_NO AND U.uid=?) ORDER BY kv_fold(A.Bezeichnung)"),
                        {uid});
 }
 

@@ -177,6 +177,25 @@ QString newOwnFoodNumber()
     return nextOwnFoodNumber(used);
 }
 
+QString storeUnderFreeNumber(const std::function<QList<SqlStatement>(const QString& number)>& statements,
+                             QString* error, QSet<QString>* used)
+{
+    QSet<QString> own;
+    QSet<QString>& taken = used ? *used : own;
+    if (!used) taken = usedOwnFoodNumbers();
+    constexpr int kTries = 5;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        const QString number = nextOwnFoodNumber(taken);
+        DbFailure failure = DbFailure::None;
+        if (db_sendAtomic(db(), statements(number), error, &failure)) return number;
+        if (failure != DbFailure::Duplicate) return QString();
+        // Another workstation stored a food under this number since the numbers were read.
+        taken.unite(usedOwnFoodNumbers());
+    }
+    if (error) *error = duplicateRowMessage();
+    return QString();
+}
+
 OwnFoodDetails ownFoodDetails(const QString& number)
 {
     OwnFoodDetails d;
@@ -214,25 +233,28 @@ OwnFoodSaveResult saveNewOwnFood(const OwnFoodInput& input, int uid)
         return r;
     }
 
-    const QString number = newOwnFoodNumber();
     const QString german = scramble(r.german);
-    QList<SqlStatement> batch;
-    batch.append({QStringLiteral("INSERT INTO ABBREV (NDB_NO, Bezeichnung, Bezeichnung_ENG, uid, carbohydrt, "
-                                 "energ_kcal, lipid_tot, water, fiber_td, protein, NDB_No_INT) "
-                                 "VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
-                  SqlParams{number, german, scramble(r.english), uid} + summaryParams(values) +
-                      SqlParams{number.toInt()}});
-    batch.append(searchKeyUpdate(number, r.german, r.english));
-    batch.append({QStringLiteral("DELETE FROM FOOD_DES WHERE NDB_NO=?"), {number}});
-    batch.append({QStringLiteral("INSERT INTO FOOD_DES (NDB_NO, Desc_GER, imported, FdGrp_Cd, uid) VALUES (?,?,-1,?,?)"),
-                  {number, german, group, uid}});
-    batch.append({QStringLiteral("DELETE FROM NUT_DATA WHERE NDB_NO=?"), {number}});
-    const NutrientList& active = nutrients().ActiveNutrients;
-    for (const QString& n : active.numbers)
-        batch.append({QStringLiteral("INSERT INTO NUT_DATA (NDB_NO, Nutr_No, Nutr_Val, uid) VALUES (?,?,?,?)"),
-                      {number, n, values.value(n, 0.0), uid}});
+    auto statements = [&](const QString& number) {
+        QList<SqlStatement> batch;
+        batch.append({QStringLiteral("INSERT INTO ABBREV (NDB_NO, Bezeichnung, Bezeichnung_ENG, uid, carbohydrt, "
+                                     "energ_kcal, lipid_tot, water, fiber_td, protein, NDB_No_INT) "
+                                     "VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+                      SqlParams{number, german, scramble(r.english), uid} + summaryParams(values) +
+                          SqlParams{number.toInt()}});
+        batch.append(searchKeyUpdate(number, r.german, r.english));
+        batch.append({QStringLiteral("DELETE FROM FOOD_DES WHERE NDB_NO=?"), {number}});
+        batch.append({QStringLiteral("INSERT INTO FOOD_DES (NDB_NO, Desc_GER, imported, FdGrp_Cd, uid) VALUES (?,?,-1,?,?)"),
+                      {number, german, group, uid}});
+        batch.append({QStringLiteral("DELETE FROM NUT_DATA WHERE NDB_NO=?"), {number}});
+        const NutrientList& active = nutrients().ActiveNutrients;
+        for (const QString& n : active.numbers)
+            batch.append({QStringLiteral("INSERT INTO NUT_DATA (NDB_NO, Nutr_No, Nutr_Val, uid) VALUES (?,?,?,?)"),
+                          {number, n, values.value(n, 0.0), uid}});
+        return batch;
+    };
     QString error;
-    if (!db_sendAtomic(db(), batch, &error)) {
+    const QString number = storeUnderFreeNumber(statements, &error);
+    if (number.isEmpty()) {
         messages().error(QStringLiteral("Das Lebensmittel konnte nicht gespeichert werden.\n") + error);
         return r;
     }

@@ -3,6 +3,7 @@
 // deleting, food numbers, and the spreadsheet export. Own foods are ordinary catalogue rows
 // (ABBREV, FOOD_DES, NUT_DATA) carrying the owner's uid. Messages go through messages().
 #include "app/Spreadsheet.h"
+#include "db/DataRoutines.h"
 #include "food/Nutrients.h"
 
 #include <QList>
@@ -10,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // One row of the value editor: the nutrient, its caption "Name (unit)" and the amount per
 // 100 g as typed.
@@ -40,6 +42,13 @@ QString newOwnFoodNumber();
 // the sequence among them (added to the set), for drawing many numbers in a row.
 QSet<QString> usedOwnFoodNumbers();
 QString nextOwnFoodNumber(QSet<QString>& used);
+// Stores a new own food or dish under a free number: `statements` gives the all-or-nothing
+// batch for a number (its first statement inserts the ABBREV row, whose unique number refuses
+// a number that another workstation took meanwhile; then the next free number is tried).
+// `used` (optional) holds the numbers known to be taken and is kept up to date. Returns the
+// number stored, empty on failure with the German reason in *error.
+QString storeUnderFreeNumber(const std::function<QList<SqlStatement>(const QString& number)>& statements,
+                             QString* error, QSet<QString>* used = nullptr);
 
 // An own food as loaded into the editor.
 struct OwnFoodDetails {

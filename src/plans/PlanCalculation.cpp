@@ -15,20 +15,29 @@ PlanCalcOutcome calculatePlan(const QSqlDatabase& db, const QString& planId, con
     if (out.uid.isEmpty()) return out;
     out.planFound = true;
     out.planId = QString::number(plan);
-    try {
-        const NutrientSums sums = computeNutrientSums(db, SumSource::Plan, out.planId, activeNumbers);
-        out.entryCount = sums.entryCount;
-        out.sumMenge = sums.entryCount > 0 ? sums.totalGrams : 0.0;
-        QList<SqlStatement> statements = storedSumStatements(SumSource::Plan, out.planId, out.uid, sums);
-        statements.append({QStringLiteral("UPDATE EP_ALL SET sum_menge=? WHERE eplanindex=?"), {out.sumMenge, plan}});
-        QString error;
-        if (!db_sendAtomic(db, statements, &error)) {
-            out.ok = false;
-            out.error = error;
-        }
-    } catch (const DbError& e) {
+    QString error;
+    const bool ok = db_inTransaction(
+        db,
+        [&](QString*) {
+            // Locks the plan first: another workstation calculating the same plan waits here,
+            // and the entries are read after it wrote, so the sums stored last cover every entry.
+            QSqlQuery lock = db_query(db, QStringLiteral("UPDATE EP_ALL SET sum_menge=sum_menge WHERE eplanindex=?"), {plan});
+            if (lock.numRowsAffected() == 0) {  // deleted meanwhile: nothing to store
+                out.planFound = false;
+                return true;
+            }
+            const NutrientSums sums = computeNutrientSums(db, SumSource::Plan, out.planId, activeNumbers);
+            out.entryCount = sums.entryCount;
+            out.sumMenge = sums.entryCount > 0 ? sums.totalGrams : 0.0;
+            QList<SqlStatement> statements = storedSumStatements(SumSource::Plan, out.planId, out.uid, sums);
+            statements.append({QStringLiteral("UPDATE EP_ALL SET sum_menge=? WHERE eplanindex=?"), {out.sumMenge, plan}});
+            db_run(db, statements);
+            return true;
+        },
+        &error);
+    if (!ok) {
         out.ok = false;
-        out.error = e.text();
+        out.error = error;
     }
     return out;
 }

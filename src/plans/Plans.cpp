@@ -8,6 +8,7 @@
 #include "db/Scramble.h"
 #include "db/Values.h"
 #include "food/Nutrients.h"
+#include "plans/PlanCalculation.h"
 #include "plans/PlanPhotos.h"
 
 #include <QCollator>
@@ -194,13 +195,15 @@ PlanSaveResult createPlan(const QString& uid, const PlanInput& input)
     }
     const QString bild = photoFor(input.photoPath, &r.photoNotice);
     QString error;
+    DbFailure failure = DbFailure::None;
     if (!db_sendAtomic(db(),
                        {{QStringLiteral("INSERT INTO EP_ALL (uid, Planname, Beschreibung, Rubrik, bild, sum_menge) "
                                         "VALUES (?,?,?,?,?,?)"),
                          {idOf(uid), r.cleanedName, input.description, rubrik, bild, 0.0}}},
-                       &error)) {
+                       &error, &failure)) {
         if (!bild.isEmpty()) releasePlanPhoto(bild);
-        r.error = error;
+        // Saved at another workstation since the check above.
+        r.error = failure == DbFailure::Duplicate ? kPlanExists : error;
         return r;
     }
     r.planId = db_getcount(db(),
@@ -235,13 +238,14 @@ PlanSaveResult updatePlan(const QString& uid, const QString& planId, const PlanI
         if (!stored.isEmpty()) bild = stored;
     }
     QString error;
+    DbFailure failure = DbFailure::None;
     if (!db_sendAtomic(db(),
                        {{QStringLiteral("UPDATE EP_ALL SET Planname=?, Beschreibung=?, Rubrik=?, bild=? "
                                         "WHERE eplanindex=? AND uid=?"),
                          {r.cleanedName, input.description, rubrik, bild, idOf(planId), idOf(uid)}}},
-                       &error)) {
+                       &error, &failure)) {
         if (bild != plan.bild) releasePlanPhoto(bild);
-        r.error = error;
+        r.error = failure == DbFailure::Duplicate ? kNameTaken : error;
         return r;
     }
     if (bild != plan.bild) releasePlanPhoto(plan.bild);
@@ -290,28 +294,47 @@ PlanCloneResult clonePlan(const QString& planId)
     }
     const qint64 source = idOf(plan.planId);
     const qint64 owner = idOf(plan.uid);
-    r.name = freeCopyName(plan.uid, plan.name);
     // Entries and sums join the copy, found by its name: the free name is the owner's only
     // plan of that name. Bound values stand where their type is known (values, conditions).
     const QString copyJoin = QStringLiteral("JOIN EP_ALL c ON c.eplanindex = "
                                             "(SELECT MAX(eplanindex) FROM EP_ALL WHERE uid=? AND Planname=?)");
-    const QList<SqlStatement> list{
-        {QStringLiteral("INSERT INTO EP_ALL (uid, Planname, Beschreibung, Rubrik, bild, sum_menge) VALUES (?,?,?,?,?,?)"),
-         {owner, r.name, plan.description, plan.rubrik, plan.bild, plan.sumMenge}},
-        {QStringLiteral("INSERT INTO EP_LM (eplanindex, uid, NDB_NO, menge, zeit) "
-                        "SELECT c.eplanindex, c.uid, l.NDB_NO, l.menge, l.zeit FROM EP_LM l %1 "
-                        "WHERE l.eplanindex=? ORDER BY l.\"index\"")
-             .arg(copyJoin),
-         {owner, r.name, source}},
-        {QStringLiteral("INSERT INTO EP_SUM (eplanindex, uid, Nutr_No, Sum_Val) "
-                        "SELECT c.eplanindex, c.uid, s.Nutr_No, s.Sum_Val FROM EP_SUM s %1 WHERE s.eplanindex=?")
-             .arg(copyJoin),
-         {owner, r.name, source}},
-    };
-    if (!db_sendAtomic(db(), list, &r.error)) return r;
+    // A copy name that another workstation takes at the same moment: the next free one.
+    DbFailure failure = DbFailure::Duplicate;
+    for (int attempt = 0; attempt < 5 && failure == DbFailure::Duplicate; ++attempt) {
+        r.name = freeCopyName(plan.uid, plan.name);
+        const QList<SqlStatement> list{
+            // The source plan first: a calculation of it at another workstation waits, so that
+            // the copy's entries and sums belong together.
+            {QStringLiteral("UPDATE EP_ALL SET sum_menge=sum_menge WHERE eplanindex=?"), {source}},
+            {QStringLiteral("INSERT INTO EP_ALL (uid, Planname, Beschreibung, Rubrik, bild, sum_menge) "
+                            "SELECT uid, ?, Beschreibung, Rubrik, bild, sum_menge FROM EP_ALL WHERE eplanindex=?"),
+             {r.name, source}},
+            {QStringLiteral("INSERT INTO EP_LM (eplanindex, uid, NDB_NO, menge, zeit) "
+                            "SELECT c.eplanindex, c.uid, l.NDB_NO, l.menge, l.zeit FROM EP_LM l %1 "
+                            "WHERE l.eplanindex=? ORDER BY l.\"index\"")
+                 .arg(copyJoin),
+             {owner, r.name, source}},
+            {QStringLiteral("INSERT INTO EP_SUM (eplanindex, uid, Nutr_No, Sum_Val) "
+                            "SELECT c.eplanindex, c.uid, s.Nutr_No, s.Sum_Val FROM EP_SUM s %1 WHERE s.eplanindex=?")
+                 .arg(copyJoin),
+             {owner, r.name, source}},
+        };
+        r.error.clear();
+        failure = DbFailure::None;
+        if (db_sendAtomic(db(), list, &r.error, &failure)) break;
+        if (failure != DbFailure::Duplicate) return r;
+    }
+    if (failure == DbFailure::Duplicate) {
+        r.error = duplicateRowMessage();
+        return r;
+    }
     r.planId = db_getcount(db(), QStringLiteral("SELECT MAX(eplanindex) FROM EP_ALL WHERE uid=? AND Planname=?"),
                            {owner, r.name});
     r.ok = !r.planId.isEmpty();
+    // The copied sums are those of the source's last calculation; an entry that another
+    // workstation added to the source but has not yet calculated would leave the copy's sums
+    // short for good, so the copy is calculated from its own entries.
+    if (r.ok && !nutrients().ActiveNutrients.numbers.isEmpty()) CalcEplan(r.planId);
     return r;
 }
 
@@ -409,7 +432,10 @@ PlanToDayResult copyPlanIntoDay(const QString& planId, const QString& uid, const
     const qint64 user = idOf(uid);
     QList<SqlStatement> list;
     r.dayCreated = findDayId(uid, date).isEmpty();
-    if (r.dayCreated) list.append({QStringLiteral("INSERT INTO DAY_ALL (uid, datum) VALUES (?, ?)"), {user, iso}});
+    // A day that another workstation creates at the same moment is taken as it is.
+    if (r.dayCreated)
+        list.append({QStringLiteral("INSERT INTO DAY_ALL (uid, datum) VALUES (?, ?) ON CONFLICT (uid, datum) DO NOTHING"),
+                     {user, iso}});
     // Each entry as the day page stores a typed one: its energy computed from the food's
     // energy per 100 g, the time in the stored form.
     QSqlQuery q = db_query(db(),

@@ -159,12 +159,17 @@ QString createUser(UserFormData& data)
         return QString();
     }
     QString error;
+    DbFailure failure = DbFailure::None;
     if (!db_sendAtomic(db(),
                        {{QStringLiteral("INSERT INTO US_ALL (%1, %2) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
                              .arg(QLatin1String(kFormColumns), QLatin1String(kNewUserColumns)),
                          formValues(data) + newUserSettings()}},
-                       &error)) {
-        messages().error(QStringLiteral("Der Benutzer konnte nicht angelegt werden.\n") + error);
+                       &error, &failure)) {
+        // The same name created at another workstation since the check above.
+        if (failure == DbFailure::Duplicate)
+            messages().info(kExists);
+        else
+            messages().error(QStringLiteral("Der Benutzer konnte nicht angelegt werden.\n") + error);
         return QString();
     }
     const QString uid = userIdByName(data.uname);
@@ -201,9 +206,13 @@ bool updateUser(const QString& uid, UserFormData& data)
     SqlParams params = formValues(data);
     params << uid;
     QString error;
+    DbFailure failure = DbFailure::None;
     if (!db_sendAtomic(db(), {{QStringLiteral("UPDATE US_ALL SET ") + sets + QStringLiteral(" WHERE pindex = ?"), params}},
-                       &error)) {
-        messages().error(QStringLiteral("Die Angaben konnten nicht gespeichert werden.\n") + error);
+                       &error, &failure)) {
+        if (failure == DbFailure::Duplicate)
+            messages().info(kExists);
+        else
+            messages().error(QStringLiteral("Die Angaben konnten nicht gespeichert werden.\n") + error);
         return false;
     }
     if (!data.photoPath.trimmed().isEmpty() && QFileInfo(data.photoPath).isFile()) {

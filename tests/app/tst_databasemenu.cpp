@@ -1,6 +1,7 @@
 // The commands of the menus "Datenbank" and "Reset Kalvera" as the user meets them (questions,
 // file choices, messages, the end of the program), their menu entries, and the dialog
-// "Problembehebung" with its mail and clipboard.
+// "Problembehebung" with its mail and clipboard. In the "_pg" run the file commands only point
+// to the server's own backup, and the resets run on the shared database.
 #include "TestSupport.h"
 #include "app/DatabaseMenuCommands.h"
 #include "app/Paths.h"
@@ -116,8 +117,29 @@ private Q_SLOTS:
         setBackupFolder(QString());
     }
 
+private:
+    // On the shared PostgreSQL database a file command asks for no file, changes nothing and
+    // tells the user to back up on the server (pg_dump).
+    void expectRefusedOnSharedDatabase(bool (*command)(IDatabaseCommandHost&))
+    {
+        FakeHost host;
+        host.saveAnswers << m_db->dir() + "/kopie.mdb";
+        host.openAnswers << m_db->dir() + "/kopie.mdb";
+        const QString users = scalar("SELECT COUNT(*) FROM US_ALL");
+        QVERIFY(!command(host));
+        QVERIFY(host.proposals.isEmpty() && host.openFolders.isEmpty() && host.busyChanges.isEmpty());
+        QCOMPARE(host.ends, 0);
+        QCOMPARE(m_messages->all.size(), 1);
+        QVERIFY2(m_messages->infos.value(0).contains("pg_dump"), qPrintable(m_messages->all.first()));
+        QVERIFY(!QFile::exists(m_db->dir() + "/kopie.mdb"));
+        QVERIFY(mainDatabase().isOpen());
+        QCOMPARE(scalar("SELECT COUNT(*) FROM US_ALL"), users);
+    }
+
+private Q_SLOTS:
     void backupNamedByDateAndTime()
     {
+        if (m_db->isPostgres()) return expectRefusedOnSharedDatabase(backupCommand);
         FakeHost host;
         host.saveAnswers << backupFolder() + "db_05.03.2024_14.03.07.mdb";
         QVERIFY(backupCommand(host));
@@ -134,6 +156,7 @@ private Q_SLOTS:
 
     void twoBackupsInOneSecond()
     {
+        if (m_db->isPostgres()) return expectRefusedOnSharedDatabase(backupCommand);
         FakeHost host;
         const QString name = backupFolder() + backupFileName(m_clock->time);
         host.saveAnswers << name << name;  // the user confirms the proposal both times
@@ -161,6 +184,7 @@ private Q_SLOTS:
     }
     void backupChoices()
     {
+        if (m_db->isPostgres()) return expectRefusedOnSharedDatabase(backupCommand);
         QFETCH(QString, answer);
         QFETCH(QString, written);
         QFETCH(QString, error);
@@ -189,6 +213,7 @@ private Q_SLOTS:
     }
     void restoreEndsProgram()
     {
+        if (m_db->isPostgres()) return expectRefusedOnSharedDatabase(restoreCommand);
         QFETCH(QString, version);
         QFETCH(QStringList, infos);
         m_db->exec("UPDATE dbinfo SET datversion=? WHERE ID=4", {version});
@@ -209,6 +234,7 @@ private Q_SLOTS:
 
     void restoreRefusedOrCancelled()
     {
+        if (m_db->isPostgres()) return expectRefusedOnSharedDatabase(restoreCommand);
         const QString text = backupFolder() + "text.mdb";
         QDir().mkpath(backupFolder());
         {
@@ -231,6 +257,7 @@ private Q_SLOTS:
 
     void importWarnsFirst()
     {
+        if (m_db->isPostgres()) return expectRefusedOnSharedDatabase(importCommand);
         const QString other = makeBackup(m_db->dir() + "/andere.mdb");
         m_db->addUser("Wird ersetzt");
         FakeHost host;
@@ -248,6 +275,7 @@ private Q_SLOTS:
 
     void compaction()
     {
+        if (m_db->isPostgres()) return expectRefusedOnSharedDatabase(compactCommand);
         FakeHost host;
         QVERIFY(compactCommand(host));
         QCOMPARE(m_messages->plains, QStringList{"Erfolgreich beendet!"});
@@ -283,7 +311,8 @@ private Q_SLOTS:
         m_messages->clear();
         QVERIFY(resetAllCommand(host));
         QCOMPARE(m_messages->questions, QStringList{"Es werden ALLE Daten von ALLEN Benutzern gelöscht! Jetzt löschen?"});
-        QCOMPARE(m_messages->plains, QStringList{"Erfolgreich beendet!"});
+        // Only a file is compacted afterwards.
+        QCOMPARE(m_messages->plains, m_db->isPostgres() ? QStringList{} : QStringList{"Erfolgreich beendet!"});
         QCOMPARE(m_messages->infos, QStringList{"Kalvera wird nun beendet. Starten Sie es danach neu."});
         QCOMPARE(host.waitTexts, QStringList{"Datenbank wird zurückgesetzt..."});
         QCOMPARE(host.ends, 1);
@@ -327,10 +356,12 @@ private Q_SLOTS:
         for (const char* name : {"Komprimieren1", "Sicherung1", "Sicherungimportieren1", "KalveraVantorimportieren1",
                                  "Alles1", "Ernhrungsplne2", "Problembehebung1"})
             QVERIFY2(window.command(QLatin1String(name))->isEnabled(), name);
+        // Cancelled by the host; on PostgreSQL no file is asked for at all.
+        const int fileChoices = m_db->isPostgres() ? 0 : 1;
         window.command("Sicherung1")->trigger();
-        QCOMPARE(host.proposals.size(), 1);  // cancelled by the host
+        QCOMPARE(host.proposals.size(), fileChoices);
         window.command("Sicherungimportieren1")->trigger();
-        QCOMPARE(host.openFolders.size(), 1);
+        QCOMPARE(host.openFolders.size(), fileChoices);
         window.command("Problembehebung1")->trigger();  // no modal dialog without a display
         m_messages->answers << false;
         window.command("Alles1")->trigger();
@@ -372,7 +403,8 @@ private Q_SLOTS:
         QCOMPARE(facts.programVersion, QStringLiteral("3.0.0.9"));
         QCOMPARE(facts.databaseVersion, QStringLiteral("3.0.0.9"));
         QCOMPARE(facts.foodDataVersion, QStringLiteral("5.7"));
-        QVERIFY(facts.databaseEngine.startsWith("SQLite 3."));
+        QVERIFY2(facts.databaseEngine.startsWith(m_db->isPostgres() ? "PostgreSQL " : "SQLite 3."),
+                 qPrintable(facts.databaseEngine));
         QCOMPARE(facts.qtVersion, QString::fromLatin1(qVersion()));
         QVERIFY(!facts.onlineState.isEmpty());
 

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void settingsPageWritesFile_data();
     void settingsPageWritesFile();
     void sharedFolderTickEndsProgram();
+    void postgresNeedsAReachableDatabase();
     void sharedFolderWithoutDatabaseIsRefused();
     void statusBoxPlaces_data();
     void statusBoxPlaces();
@@ -472,6 +473,39 @@ void TestMainWindow::sharedFolderTickEndsProgram()
     QVERIFY(!appSettings().isclient);
     QCOMPARE(dataDir(), programDir());
     QVERIFY(mainDatabase().isOpen());
+    QVERIFY(m_window->menu(QStringLiteral("Datenbank1"))->menuAction()->isVisible());
+}
+
+void TestMainWindow::postgresNeedsAReachableDatabase()
+{
+    auto* page = m_window->findChild<SettingsPage*>();
+    m_window->show();
+    // Nothing listens on port 1: the switch stays off and nothing is saved.
+    page->pg_host->setText(QStringLiteral("127.0.0.1"));
+    page->pg_port->setText(QStringLiteral("1"));
+    page->pg_datenbank->setText(QStringLiteral("praxis"));
+    page->pg_benutzer->setText(QStringLiteral("empfang"));
+    page->pg_verwenden_chk->click();
+    QVERIFY(!page->pg_verwenden_chk->isChecked());
+    QCOMPARE(m_messages->errors.size(), 1);
+    QVERIFY2(m_messages->errors.at(0).contains(QStringLiteral("\"praxis\" auf 127.0.0.1:1 (Benutzer empfang) konnte "
+                                                              "nicht hergestellt werden")),
+             qPrintable(m_messages->errors.at(0)));
+    QVERIFY(m_window->isVisible());
+    QVERIFY(!loadSettings(settingsFileName(), programDir()).pgUse);
+    QVERIFY(page->isclient_chk->isEnabled());
+    // An incomplete address is named before any connection is tried.
+    page->pg_datenbank->clear();
+    page->pg_verwenden_chk->click();
+    QCOMPARE(m_messages->errors.size(), 2);
+    QVERIFY(m_messages->errors.at(1).startsWith(QStringLiteral("Bitte geben Sie Rechner, Port")));
+    // The database commands work on the local file: hidden while the shared database is used.
+    QVERIFY(m_window->menu(QStringLiteral("Datenbank1"))->menuAction()->isVisible());
+    appSettings().pgUse = true;
+    m_window->updateDatabaseMenu();
+    QVERIFY(!m_window->menu(QStringLiteral("Datenbank1"))->menuAction()->isVisible());
+    appSettings().pgUse = false;
+    m_window->updateDatabaseMenu();
     QVERIFY(m_window->menu(QStringLiteral("Datenbank1"))->menuAction()->isVisible());
 }
 

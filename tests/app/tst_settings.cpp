@@ -3,6 +3,7 @@
 #include "app/IniFile.h"
 #include "app/Paths.h"
 #include "app/Settings.h"
+#include "db/PgTarget.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -132,6 +133,12 @@ void TestSettings::loading_data()
                                    << "/srv/kalvera/";
     QTest::newRow("exchange access word") << QByteArray("[Einstellungen]\ntauschzugang=anderesgeheimnis\n")
                                           << "exchangeAccessWord" << "anderesgeheimnis";
+    const QByteArray pg("[Einstellungen]\npg_verwenden=-1\npg_host=db.praxis\npg_port=6543\npg_datenbank=kv\n"
+                        "pg_benutzer=empfang\n");
+    QTest::newRow("PostgreSQL in use") << pg << "pgUse" << "true";
+    QTest::newRow("PostgreSQL address") << pg << "pgTarget" << "postgresql://empfang@db.praxis:6543/kv";
+    QTest::newRow("PostgreSQL port not a port") << QByteArray("[Einstellungen]\npg_port=80000\n") << "pgTarget"
+                                                << "postgresql://%1@localhost:5432/kalvera";
 }
 
 void TestSettings::loading()
@@ -151,9 +158,11 @@ void TestSettings::loading()
         {QStringLiteral("colorpanel"), QString::number(s.colorpanel, 16)},
         {QStringLiteral("serverpath"), s.serverpath},
         {QStringLiteral("exchangeAccessWord"), s.exchangeAccessWord},
+        {QStringLiteral("pgUse"), b(s.pgUse)},
+        {QStringLiteral("pgTarget"), settingsPgTarget(s).url()},
     };
     QVERIFY(values.contains(key));
-    QCOMPARE(values.value(key), expected);
+    QCOMPARE(values.value(key), expected.contains(QLatin1String("%1")) ? expected.arg(systemUserName()) : expected);
 }
 
 void TestSettings::missingFileGivesDefaults()
@@ -194,8 +203,11 @@ void TestSettings::savingWritesEveryKeyAndKeepsOtherLines()
     QCOMPARE(ini.value(sec, QStringLiteral("radiobutton8")), QStringLiteral("0"));
     QCOMPARE(ini.value(sec, QStringLiteral("werbung1")), QStringLiteral("-1"));
     QCOMPARE(ini.value(sec, QStringLiteral("colorpanel")), QStringLiteral("FFFFFF\""));
-    for (const char* key : {"logo", "telefon", "fname", "homepage", "bez_ger"})
+    for (const char* key : {"logo", "telefon", "fname", "homepage", "bez_ger", "pg_verwenden", "pg_host", "pg_port",
+                            "pg_datenbank", "pg_benutzer"})
         QVERIFY2(ini.contains(sec, QLatin1String(key)), key);
+    // The password of the shared database is never kept in the file.
+    QVERIFY(!ini.toText().contains(QStringLiteral("pass"), Qt::CaseInsensitive));
     QCOMPARE(ini.value(sec, QStringLiteral("unbekannt")), QStringLiteral("1"));
     QCOMPARE(ini.value(QStringLiteral("Fenster"), QStringLiteral("breite")), QStringLiteral("1024"));
     QVERIFY(ini.toText().startsWith(QStringLiteral("; eigene Notiz\n")));

@@ -2,29 +2,102 @@
 
 #include "db/DataRoutines.h"
 #include "db/Database.h"
+#include "db/DatabaseCopy.h"
 #include "db/Schema.h"
 #include "db/Scramble.h"
 #include "db/SearchKey.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtGlobal>
 
+bool testingPostgres()
+{
+    return qEnvironmentVariable("KALVERA_TEST_ENGINE").compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0;
+}
+
+PgTarget testPgTarget()
+{
+    static const PgTarget target = [] {
+        QString url = qEnvironmentVariable("KALVERA_TEST_PG_URL");
+        const QString state = qEnvironmentVariable("KALVERA_TEST_PG_STATE");
+        if (url.isEmpty() && !state.isEmpty()) {
+            QFile f(state + QStringLiteral("/url"));
+            if (f.open(QIODevice::ReadOnly)) url = QString::fromUtf8(f.readAll()).trimmed();
+        }
+        if (url.isEmpty())
+            qFatal("Dieser Test braucht den PostgreSQL-Testserver, aber keiner läuft: weder KALVERA_TEST_PG_URL noch "
+                   "die Adresse der ctest-Fixture pg_cluster (KALVERA_TEST_PG_STATE=%s) ist gesetzt. "
+                   "tools/pgtest.sh startet einen.",
+                   qPrintable(state));
+        if (!state.isEmpty() && qEnvironmentVariableIsEmpty("PGPASSFILE") && QFile::exists(state + QStringLiteral("/pgpass")))
+            qputenv("PGPASSFILE", QFile::encodeName(state + QStringLiteral("/pgpass")));
+        PgTarget t;
+        QString error;
+        if (!parsePgUrl(url, &t, &error)) qFatal("%s", qPrintable(error));
+        return t;
+    }();
+    return target;
+}
+
+namespace {
+QString adminConnection() { return QStringLiteral("kalvera_test_admin"); }
+
+// A connection without a schema of its own, for creating and dropping the test schemas.
+QSqlDatabase admin()
+{
+    if (!QSqlDatabase::contains(adminConnection())) {
+        QString error;
+        if (!openPostgresConnection(testPgTarget(), adminConnection(), &error)) qFatal("%s", qPrintable(error));
+    }
+    return QSqlDatabase::database(adminConnection(), false);
+}
+
+void adminExec(const QString& sql)
+{
+    QSqlQuery q(admin());
+    if (!q.exec(sql)) qFatal("%s\n%s", qPrintable(q.lastError().text()), qPrintable(sql));
+}
+}  // namespace
+
 TestDatabase::TestDatabase()
 {
-    m_file = m_dir.filePath(QStringLiteral("Daten.mdb"));
     QString error;
-    if (!openDatabaseConnection(m_file, mainConnectionName(), &error, true)) qFatal("%s", qPrintable(error));
-    // A throw-away database: no need to wait for the disk on every statement.
-    exec(QStringLiteral("PRAGMA synchronous=OFF"));
-    exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+    if (testingPostgres()) {
+        static int counter = 0;
+        m_schema = QStringLiteral("kvt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        adminExec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
+        adminExec(QStringLiteral("CREATE SCHEMA %1").arg(m_schema));
+        m_target = testPgTarget();
+        m_target.schema = m_schema;
+        if (!openPostgresConnection(m_target, mainConnectionName(), &error)) qFatal("%s", qPrintable(error));
+    } else {
+        m_file = m_dir.filePath(QStringLiteral("Daten.mdb"));
+        if (!openDatabaseConnection(m_file, mainConnectionName(), &error, true)) qFatal("%s", qPrintable(error));
+        // A throw-away database: no need to wait for the disk on every statement.
+        exec(QStringLiteral("PRAGMA synchronous=OFF"));
+        exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+    }
     createSchema(db());
     exec(QStringLiteral("INSERT INTO dbinfo (ID, datversion) VALUES (1, '5.7'), (4, '3.0.0.9')"));
 }
 
-TestDatabase::~TestDatabase() { closeMainDatabase(); }
+TestDatabase::~TestDatabase()
+{
+    closeMainDatabase();
+    if (!m_schema.isEmpty()) adminExec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
+}
+
+void TestDatabase::reopen() const
+{
+    QString error;
+    const bool ok = isPostgres() ? openPostgresConnection(m_target, mainConnectionName(), &error)
+                                 : openDatabaseConnection(m_file, mainConnectionName(), &error);
+    if (!ok) qFatal("%s", qPrintable(error));
+}
 
 QSqlDatabase TestDatabase::db() const { return mainDatabase(); }
 
@@ -87,6 +160,28 @@ void TestDatabase::addMiniCatalogue() const
     refreshSearchKeys(db());
 }
 
+QString TestDatabase::failWhen(const QString& event, const QString& table, const QString& condition,
+                               const QString& message) const
+{
+    static int n = 0;
+    const QString name = QStringLiteral("kv_test_fail_%1").arg(++n);
+    if (isPostgres()) {
+        exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                            "IF %2 THEN RAISE EXCEPTION '%3'; END IF; RETURN COALESCE(NEW, OLD); END $f$")
+                 .arg(name, condition, message));
+        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, event, table));
+    } else {
+        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN SELECT RAISE(ABORT, '%5'); END")
+                 .arg(name, event, table, condition, message));
+    }
+    return name;
+}
+
+void TestDatabase::stopFailing(const QString& table, const QString& name) const
+{
+    exec(isPostgres() ? QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, table) : QStringLiteral("DROP TRIGGER %1").arg(name));
+}
+
 int TestDatabase::addUser(const QString& name) const
 {
     exec(QStringLiteral("INSERT INTO US_ALL (uname, geschlecht, groesse, gewicht, ualter) VALUES (?, 'm', 180, 80, 30)"),
@@ -94,7 +189,56 @@ int TestDatabase::addUser(const QString& name) const
     return db_getcount(db(), QStringLiteral("SELECT pindex FROM US_ALL WHERE uname=?"), {name}).toInt();
 }
 
+QString rowText(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
+{
+    const auto t = db_getTable(db, sql, params);
+    QStringList values;
+    if (t->rowCount() > 0)
+        for (int c = 0; c < t->columnCount(); ++c) values << t->text(0, c);
+    return values.join(QLatin1Char('/'));
+}
+
 QString shippedDatabasePath() { return QStringLiteral(KALVERA_PROGRAM_DIR "/Daten.mdb"); }
+
+ShippedDatabase::ShippedDatabase(bool postgres)
+{
+    if (!QFile::exists(shippedDatabasePath())) {
+        m_reason = QStringLiteral("the shipped database was not built");
+        return;
+    }
+    QString error;
+    if (postgres) {
+        static int counter = 0;
+        m_schema = QStringLiteral("kvs_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        adminExec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
+        adminExec(QStringLiteral("CREATE SCHEMA %1").arg(m_schema));
+        m_target = testPgTarget();
+        m_target.schema = m_schema;
+        if (!openPostgresConnection(m_target, mainConnectionName(), &error)) qFatal("%s", qPrintable(error));
+        const CopyOutcome copy = copyIntoPostgres(shippedDatabasePath(), mainDatabase(), CopyScope::ShippedPart);
+        if (!copy.ok) qFatal("%s", qPrintable(copy.message));
+    } else {
+        m_file = m_dir.filePath(QStringLiteral("Daten.mdb"));
+        if (!QFile::copy(shippedDatabasePath(), m_file)) qFatal("cannot copy the shipped database");
+        QFile::setPermissions(m_file, QFile::ReadOwner | QFile::WriteOwner);
+        if (!openMainDatabase(m_file, &error)) qFatal("%s", qPrintable(error));
+    }
+    m_available = true;
+}
+
+ShippedDatabase::~ShippedDatabase()
+{
+    closeMainDatabase();
+    if (!m_schema.isEmpty()) adminExec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
+}
+
+void ShippedDatabase::reopen() const
+{
+    QString error;
+    const bool ok = m_schema.isEmpty() ? openMainDatabase(m_file, &error)
+                                       : openPostgresConnection(m_target, mainConnectionName(), &error);
+    if (!ok) qFatal("%s", qPrintable(error));
+}
 
 bool isOwnerOnly(const QString& fileName)
 {

@@ -116,8 +116,7 @@ private slots:
         QVERIFY(first.ok);
         QCOMPARE(f->storedSum(first.dayId, "203"), 30.0);
         // The next write fails in the middle of the batch.
-        f->database.exec("CREATE TRIGGER broken BEFORE INSERT ON DAY_SUM WHEN NEW.Nutr_No='303' "
-                         "BEGIN SELECT RAISE(ABORT, 'Schreibfehler'); END");
+        f->database.failWhen("INSERT", "DAY_SUM", "NEW.Nutr_No='303'", "Schreibfehler");
         QVERIFY(changeDayEntry(e, QStringLiteral("300"), QStringLiteral("08:00")).ok);
         const CalcOutcome second = CalcLM(day, uid);
         QVERIFY(second.dayFound);

@@ -121,9 +121,7 @@ private slots:
     {
         f->database.exec("UPDATE NUT_DATA SET Nutr_Val=30 WHERE NDB_NO='90001' AND Nutr_No='203'");
         const QString benDay = findDayId(ben, "05.03.2024");
-        f->database.exec(QStringLiteral("CREATE TRIGGER broken BEFORE INSERT ON DAY_SUM WHEN NEW.dayid=%1 "
-                                        "BEGIN SELECT RAISE(ABORT, 'Schreibfehler'); END")
-                             .arg(benDay));
+        f->database.failWhen("INSERT", "DAY_SUM", QStringLiteral("NEW.dayid=%1").arg(benDay), "Schreibfehler");
         const RecalcReport r = recalculateDays(daysToRecalculate(quark));
         QCOMPARE(r.days, 2);
         QCOMPARE(r.failedDays, 1);

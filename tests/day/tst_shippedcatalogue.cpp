@@ -13,28 +13,26 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <memory>
 #include <QtTest>
 
 class TestShippedCatalogue : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir;
+    std::unique_ptr<ShippedDatabase> shipped;
 
 private slots:
     void initTestCase()
     {
-        if (!QFile::exists(shippedDatabasePath())) QSKIP("the shipped database was not built");
-        const QString copy = dir.filePath(QStringLiteral("Daten.mdb"));
-        QString error;
-        QVERIFY2(copyDatabaseFile(shippedDatabasePath(), copy, &error), qPrintable(error));
-        QVERIFY2(openMainDatabase(copy, &error), qPrintable(error));
+        shipped = std::make_unique<ShippedDatabase>();
+        if (!shipped->available()) QSKIP(qPrintable(shipped->reason()));
         setNutrientVocabulary(readNutrientVocabulary(mainDatabase()));
     }
     void cleanupTestCase()
     {
         setNutrientVocabulary(NutrientVocabulary{});
-        closeMainDatabase();
+        shipped.reset();
     }
 
     void appleAndEgg()

@@ -9,11 +9,13 @@
 #include <QtTest>
 
 namespace {
+// The old tables still present.
 QStringList tables(const QSqlDatabase& db)
 {
-    return db_getlist(db, "SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'TB\\_%' ESCAPE '\\' "
-                          "ORDER BY name",
-                      "name");
+    QStringList present;
+    for (const char* n : {"TB_Best", "TB_days", "TB_Plaene", "TB_Pro", "TB_UBereich", "TB_Uebungen", "TB_Zuordnung"})
+        if (db_hasTable(db, QLatin1String(n))) present << QLatin1String(n);
+    return present;
 }
 
 void addOldTables(const TestDatabase& t)

@@ -101,8 +101,8 @@ void TestDishes::savedDishIsAFood()
     const QString no = r.number;
     QCOMPARE(r.name, QStringLiteral("EintopfSuppe"));
     QCOMPARE(f.value("SELECT Bezeichnung FROM ABBREV WHERE NDB_NO=?", {no}), scramble(QStringLiteral("EintopfSuppe")));
-    QCOMPARE(f.value("SELECT protein || '/' || fiber_td || '/' || energ_kcal || '/' || uid FROM ABBREV WHERE NDB_NO=?", {no}),
-             QStringLiteral("12.0/2.16/113.8/%1").arg(f.uid));
+    QCOMPARE(rowText(f.database.db(), "SELECT protein, fiber_td, energ_kcal, uid FROM ABBREV WHERE NDB_NO=?", {no}),
+             QStringLiteral("12/2.16/113.8/%1").arg(f.uid));
     QCOMPARE(f.value("SELECT FdGrp_Cd || '/' || imported FROM FOOD_DES WHERE NDB_NO=?", {no}), QStringLiteral("6010/-1"));
     QCOMPARE(f.value("SELECT COUNT(*) FROM NUT_DATA WHERE NDB_NO=? AND uid=?", {no, f.uid}).toInt(), 10);
     QCOMPARE(dishTotalGrams(no, f.uid), 250.0);

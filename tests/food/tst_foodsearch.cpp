@@ -146,11 +146,11 @@ void TestFoodSearch::statementFollowsLanguage()
 {
     FoodFixture f;
     const QString ger = foodListStatement(QStringLiteral("A.uid=? ORDER BY A.Bezeichnung_ENG"), true);
-    QVERIFY(ger.startsWith(QStringLiteral("SELECT DISTINCT A.Bezeichnung AS Bezeichnung,")));
+    QVERIFY(ger.startsWith(QStringLiteral("SELECT A.Bezeichnung AS Bezeichnung,")));
     QVERIFY(ger.endsWith(QStringLiteral("WHERE A.uid=? ORDER BY A.Bezeichnung")));
     QVERIFY(!ger.contains(QStringLiteral("FOOD_DES")));
     const QString eng = foodListStatement(QStringLiteral("A.NDB_NO=F.NDB_NO AND A.Bezeichnung LIKE ?"), false);
-    QVERIFY(eng.startsWith(QStringLiteral("SELECT DISTINCT A.Bezeichnung_ENG AS Bezeichnung_ENG,")));
+    QVERIFY(eng.startsWith(QStringLiteral("SELECT A.Bezeichnung_ENG AS Bezeichnung_ENG,")));
     QVERIFY(eng.contains(QStringLiteral("FROM ABBREV A, FOOD_DES F WHERE A.NDB_NO=F.NDB_NO AND A.Bezeichnung_ENG LIKE ?")));
     QVERIFY(!eng.contains(QStringLiteral("_ENG_ENG")));
     // The statement runs and lists every food with the columns the list filler expects.

@@ -127,10 +127,9 @@ void TestOwnFoods::saveNewStoresAllRows()
     QCOMPARE(f.value("SELECT Bezeichnung FROM ABBREV WHERE NDB_NO=?", {no}), scramble(QStringLiteral("müsliMix")));
     QCOMPARE(f.value("SELECT Bezeichnung_ENG FROM ABBREV WHERE NDB_NO=?", {no}), scramble(QStringLiteral("Muesli")));
     QCOMPARE(f.value("SELECT uid FROM ABBREV WHERE NDB_NO=?", {no}).toInt(), f.uid);
-    QCOMPARE(f.value("SELECT protein || '/' || lipid_tot || '/' || carbohydrt || '/' || energ_kcal || '/' || water || '/' "
-                     "|| fiber_td FROM ABBREV WHERE NDB_NO=?",
-                     {no}),
-             QStringLiteral("10.5/5.0/60.0/350.0/8.0/7.25"));
+    QCOMPARE(rowText(f.database.db(),
+                     "SELECT protein, lipid_tot, carbohydrt, energ_kcal, water, fiber_td FROM ABBREV WHERE NDB_NO=?", {no}),
+             QStringLiteral("10.5/5/60/350/8/7.25"));
     QCOMPARE(f.value("SELECT FdGrp_Cd || '/' || imported || '/' || uid FROM FOOD_DES WHERE NDB_NO=?", {no}),
              QStringLiteral("0900/-1/%1").arg(f.uid));
     QCOMPARE(f.value("SELECT COUNT(*) FROM NUT_DATA WHERE NDB_NO=? AND uid=?", {no, f.uid}).toInt(), 10);

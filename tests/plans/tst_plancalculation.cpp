@@ -134,8 +134,7 @@ private slots:
         const QString p = plan(anna, QStringLiteral("Woche"), {{quark, QStringLiteral("100")}});
         QVERIFY(CalcEplan(p).ok);
         QVERIFY(addPlanEntries(p, {{bread, QStringLiteral("100")}}, QStringLiteral("09:00")).ok);
-        f->database.exec("CREATE TRIGGER broken BEFORE INSERT ON EP_SUM WHEN NEW.Nutr_No='303' "
-                         "BEGIN SELECT RAISE(ABORT, 'kaputt'); END");
+        const QString broken = f->database.failWhen("INSERT", "EP_SUM", "NEW.Nutr_No='303'", "kaputt");
         const PlanCalcOutcome out = CalcEplan(p);
         QVERIFY(!out.ok);
         QVERIFY(out.error.contains(QStringLiteral("kaputt")));
@@ -144,9 +143,8 @@ private slots:
         // The recalculation dialog's run reports it and goes on.
         installPlanRecalculation();
         const QString q = plan(anna, QStringLiteral("Aufbau"), {{bread, QStringLiteral("100")}});
-        f->database.exec("DROP TRIGGER broken");
-        f->database.exec(QStringLiteral("CREATE TRIGGER broken BEFORE INSERT ON EP_SUM WHEN NEW.eplanindex=%1 "
-                                        "BEGIN SELECT RAISE(ABORT, 'kaputt'); END").arg(p));
+        f->database.stopFailing("EP_SUM", broken);
+        f->database.failWhen("INSERT", "EP_SUM", QStringLiteral("NEW.eplanindex=%1").arg(p), "kaputt");
         const RecalcReport report = recalculatePlans(plansToRecalculate(bread, anna));
         QCOMPARE(report.plans, 1);
         QCOMPARE(report.failedPlans, 1);

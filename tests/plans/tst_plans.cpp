@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(rows(QStringLiteral("EP_SUM"), aufbau), f->activeCount());
 
         // A failing statement leaves everything in place.
-        f->database.exec("CREATE TRIGGER no_sum_delete BEFORE DELETE ON EP_SUM BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
+        f->database.failWhen("DELETE", "EP_SUM", "1=1", "gesperrt");
         QVERIFY(!deletePlans(anna, {aufbau}, &error));
         QVERIFY(error.contains(QStringLiteral("gesperrt")));
         QCOMPARE(rows(QStringLiteral("EP_ALL"), aufbau), 1);

@@ -17,23 +17,20 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
+#include <memory>
 
 class TestPlanShippedCatalogue : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir;
+    std::unique_ptr<ShippedDatabase> shipped;
     QString uid;
 
 private slots:
     void initTestCase()
     {
-        if (!QFile::exists(shippedDatabasePath())) QSKIP("the shipped database was not built");
-        const QString copy = dir.filePath(QStringLiteral("Daten.mdb"));
-        QVERIFY(QFile::copy(shippedDatabasePath(), copy));
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-        QString error;
-        QVERIFY2(openMainDatabase(copy, &error), qPrintable(error));
+        shipped = std::make_unique<ShippedDatabase>();
+        if (!shipped->available()) QSKIP(qPrintable(shipped->reason()));
         setNutrientVocabulary(readNutrientVocabulary(mainDatabase()));
         db_query(mainDatabase(), QStringLiteral("INSERT INTO US_ALL (uname) VALUES ('Planerin')"));
         uid = db_getcount(mainDatabase(), QStringLiteral("SELECT pindex FROM US_ALL WHERE uname='Planerin'"));
@@ -41,7 +38,7 @@ private slots:
     void cleanupTestCase()
     {
         setNutrientVocabulary(NutrientVocabulary{});
-        closeMainDatabase();
+        shipped.reset();
     }
 
     void sumsAgainstTheCatalogue()

@@ -260,14 +260,17 @@ void TestBodyMetrics::failedLoadLeavesNoUser()
     QCOMPARE(u.Username, QStringLiteral("Eva"));
     QVERIFY(u.isLoaded());
 
-    // A row whose number does not parse: nothing of it stays, and no user is left.
-    d.exec(QStringLiteral("UPDATE US_ALL SET taille = 'viel' WHERE pindex = ?"), {uid});
-    QVERIFY(!u.LoadUserByUID(uid));
-    QVERIFY(!u.isLoaded());
-    QCOMPARE(u.UserId, QStringLiteral("0"));
-    QCOMPARE(u.Username, QString());
-    QCOMPARE(u.Groesse, 0.0);
-    QCOMPARE(u.email, QString());
+    // A row whose number does not parse: nothing of it stays, and no user is left. (Only an
+    // SQLite file can hold a text in a number column.)
+    if (!d.isPostgres()) {
+        d.exec(QStringLiteral("UPDATE US_ALL SET taille = 'viel' WHERE pindex = ?"), {uid});
+        QVERIFY(!u.LoadUserByUID(uid));
+        QVERIFY(!u.isLoaded());
+        QCOMPARE(u.UserId, QStringLiteral("0"));
+        QCOMPARE(u.Username, QString());
+        QCOMPARE(u.Groesse, 0.0);
+        QCOMPARE(u.email, QString());
+    }
 
     // A missing row: reset values, daily maximums 1600 and 1900.
     QVERIFY(!u.LoadUserByUID(QStringLiteral("999")));

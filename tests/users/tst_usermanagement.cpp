@@ -47,18 +47,13 @@ void addRowsOfUser(const TestDatabase& d, int uid)
 {
     for (const QString& table : userOwnedTables()) {
         if (table == u"US_ALL") continue;
-        QSqlQuery info(d.db());
-        QVERIFY(info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)));
         QStringList cols{QStringLiteral("uid")};
         QVariantList values{uid};
-        while (info.next()) {
-            const QString name = info.value(1).toString();
-            const bool notNull = info.value(3).toInt() == 1;
-            const bool hasDefault = !info.value(4).isNull();
-            const bool key = info.value(5).toInt() > 0;
-            if (name == u"uid" || key || !notNull || hasDefault) continue;
+        for (const DbColumnInfo& c : db_tableColumns(d.db(), table)) {
+            const QString name = c.name.toLower();
+            if (name == u"uid" || !c.required) continue;
             cols << name;
-            if (name == u"NDB_NO") values << QStringLiteral("3%1").arg(uid, 5, 10, QLatin1Char('0'));
+            if (name == u"ndb_no") values << QStringLiteral("3%1").arg(uid, 5, 10, QLatin1Char('0'));
             else if (name == u"datum") values << QStringLiteral("2024-01-01");
             else values << QString::number(uid);
         }
@@ -145,7 +140,7 @@ void TestUserManagement::createAndValidate()
     const QString uid = createUser(f);
     QCOMPARE(uid.isEmpty(), !message.isEmpty());
     QCOMPARE(msg.all, message.isEmpty() ? QStringList() : QStringList{message});
-    QCOMPARE(countRows(d, QStringLiteral("US_ALL"), QStringLiteral("1")), message.isEmpty() ? 2 : 1);
+    QCOMPARE(countRows(d, QStringLiteral("US_ALL"), QStringLiteral("1=1")), message.isEmpty() ? 2 : 1);
     if (message.isEmpty()) {
         TKalveraUser u(QStringLiteral("0"), d.db());
         QVERIFY(u.LoadUserByUID(uid));
@@ -283,7 +278,7 @@ void TestUserManagement::deleteRemovesEveryDependentRow()
 
     QVERIFY(!deleteUser(QStringLiteral("0"), &error));
     QVERIFY(!deleteUser(QStringLiteral("1 OR 1=1"), &error));
-    QCOMPARE(countRows(d, QStringLiteral("US_ALL"), QStringLiteral("1")), 1);
+    QCOMPARE(countRows(d, QStringLiteral("US_ALL"), QStringLiteral("1=1")), 1);
 }
 
 void TestUserManagement::photos()
@@ -384,7 +379,7 @@ void TestUserManagement::workbookRoundTrip()
     r = importCustomers(read, progress);
     QCOMPARE(r.imported, 0);
     QCOMPARE(r.duplicates, 2);
-    QCOMPARE(countRows(empty, QStringLiteral("US_ALL"), QStringLiteral("1")), 2);
+    QCOMPARE(countRows(empty, QStringLiteral("US_ALL"), QStringLiteral("1=1")), 2);
 }
 
 void TestUserManagement::importCleansValidatesAndSkips()
@@ -439,7 +434,7 @@ void TestUserManagement::importCleansValidatesAndSkips()
     QCOMPARE(u.TagesVerbrauch_KCAL, 1600.0);
     QCOMPARE(u.TrainingsTagesVerbrauch_KCAL, 1900.0);
     QVERIFY(u.LoadUserByName(QStringLiteral("Robert); DROP TABLE USALL; --")));  // cleaned, stored as text
-    QCOMPARE(countRows(d, QStringLiteral("US_ALL"), QStringLiteral("1")), 4);
+    QCOMPARE(countRows(d, QStringLiteral("US_ALL"), QStringLiteral("1=1")), 4);
 
     // A sheet of another layout is refused as a whole.
     SheetRows wrong{{"a", "b", "c"}};

@@ -229,10 +229,9 @@ void TestUserPages::choosingADietAndSaving()
     d->tverbrauch->setText(QStringLiteral("1750"));
     pages.leftDietPage();
     QCOMPARE(dataChanged.count(), 1);
-    QCOMPARE(db_getcount(m_db->db(), QStringLiteral("SELECT eprozent || '/' || kprozent || '/' || fprozent || '/' || "
-                                                    "tverbrauch FROM US_ALL WHERE pindex=?"),
-                         {id}),
-             QStringLiteral("20.0/50.0/40.0/1750.0"));
+    QCOMPARE(rowText(m_db->db(), QStringLiteral("SELECT eprozent, kprozent, fprozent, tverbrauch FROM US_ALL WHERE pindex=?"),
+                     {id}),
+             QStringLiteral("20/50/40/1750"));
 
     // Without a loaded user nothing is saved.
     switchCurrentUser(QString());

@@ -288,7 +288,7 @@ void MainWindow::buildPages()
     connect(settings, &SettingsPage::displaySettingsChanged, this, &MainWindow::displaySettingsChanged);
     connect(settings, &SettingsPage::closeRequested, this, &QWidget::close);
     connect(settings->isclient_chk, &QCheckBox::clicked, this, [this] {
-        if (QMenu* m = menu(QStringLiteral("Datenbank1"))) m->menuAction()->setVisible(!appSettings().isclient);
+        updateDatabaseMenu();
     });
     // Leaving the settings sub-page, or the page "Optionen" while it is shown, saves them.
     auto leftSettings = [this, settings, pverwaltung, settingsSheet](QTabWidget* control) {
@@ -412,6 +412,12 @@ void MainWindow::buildMenus()
         a->setEnabled(true);
 }
 
+void MainWindow::updateDatabaseMenu()
+{
+    if (QMenu* m = menu(QStringLiteral("Datenbank1")))
+        m->menuAction()->setVisible(!appSettings().isclient && !usesPostgres(appSettings()));
+}
+
 void MainWindow::buildTray()
 {
     tray = new QSystemTrayIcon(windowIcon(), this);
@@ -498,7 +504,7 @@ void MainWindow::FormCreate()
 
         // The settings page shows German names when neither language was chosen.
         if (!appSettings().radiobutton8 && !appSettings().bez_ger) appSettings().bez_ger = true;
-        if (QMenu* m = menu(QStringLiteral("Datenbank1"))) m->menuAction()->setVisible(!appSettings().isclient);
+        updateDatabaseMenu();
         if (QSystemTrayIcon::isSystemTrayAvailable()) tray->show();
 
         // The current user: the one marked as the last active, or none.

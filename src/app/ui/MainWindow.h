@@ -160,6 +160,9 @@ public:
     void setUserLabel(const QString& userName);
     // Whether the window lets a dialog open modally (false in a run without display).
     bool dialogsAllowed() const;
+    // The menu "Datenbank" works on the local file: hidden with the shared folder and with
+    // the shared PostgreSQL database (backed up with pg_dump on its server).
+    void updateDatabaseMenu();
 
     QTabWidget* PageControl1 = nullptr;
     TStatusWindow* StatusPopup = nullptr;

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -44,6 +45,16 @@ void setTextColor(QWidget* w, const QColor& c)
     w->setPalette(p);
 }
 }  // namespace
+
+bool PasswordBox::askPassword(const QString& prompt, QString* password)
+{
+    bool ok = false;
+    const QString typed =
+        QInputDialog::getText(boxParent(), kTitle, prompt, QLineEdit::Password, QString(), &ok);
+    if (!ok || typed.isEmpty()) return false;
+    if (password) *password = typed;
+    return true;
+}
 
 namespace {
 // Texts of errors and notices can be selected and copied (an address, a statement).

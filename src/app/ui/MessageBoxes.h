@@ -16,6 +16,12 @@ public:
     bool confirm(const QString& text) override;
 };
 
+// IPasswordPrompt through a modal input box with hidden characters.
+class PasswordBox final : public IPasswordPrompt {
+public:
+    bool askPassword(const QString& prompt, QString* password) override;
+};
+
 // Through the installed IMessages (boxes in the program, doubles in tests).
 void showError(const QString& text);
 void showInfo(const QString& text);

@@ -76,7 +76,11 @@ int runProgram(QApplication& app, const QStringList& arguments)
         QApplication::installTranslator(translator);
 
     static MessageBoxes boxes;
-    if (!check) setMessages(&boxes);
+    static PasswordBox passwordBox;
+    if (!check) {
+        setMessages(&boxes);
+        setPasswordPrompt(&passwordBox);
+    }
 
     const QString home = resolveProgramDir(arguments, qEnvironmentVariable("KALVERA_HOME"),
                                            QApplication::applicationDirPath());

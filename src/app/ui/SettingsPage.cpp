@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 #include "app/ui/MessageBoxes.h"
 #include "db/Database.h"
+#include "db/PgTarget.h"
 #include "widgets/THelpPopUp.h"
 
 #include <QCheckBox>
@@ -106,7 +107,39 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent)
     clientLine->addWidget(new THelpPopUp(isclient_chk, shared));
     clientLine->addStretch();
     sharedLayout->addRow(clientLine);
-    left->addWidget(shared);
+    // The shared databases stand in the right column, above the print header, so that the
+    // page fits 1024 x 768.
+    right->addWidget(shared);
+
+    auto* pg = named(new QGroupBox(QStringLiteral("Gemeinsame PostgreSQL-Datenbank (Praxis)"), this), "GroupBox_pg");
+    auto* pgLayout = new QFormLayout(pg);
+    pg_host = named(new QLineEdit(pg), "pg_host");
+    pg_port = named(new QLineEdit(pg), "pg_port");
+    pg_port->setMaxLength(5);
+    pg_datenbank = named(new QLineEdit(pg), "pg_datenbank");
+    pg_benutzer = named(new QLineEdit(pg), "pg_benutzer");
+    pg_benutzer->setPlaceholderText(systemUserName());
+    pgLayout->addRow(QStringLiteral("Rechner"), pg_host);
+    pgLayout->addRow(QStringLiteral("Port"), pg_port);
+    pgLayout->addRow(QStringLiteral("Datenbank"), pg_datenbank);
+    pgLayout->addRow(QStringLiteral("Benutzer"), pg_benutzer);
+    pg_verwenden_chk = named(new QCheckBox(QStringLiteral("PostgreSQL-Datenbank verwenden"), pg), "pg_verwenden_chk");
+    pg_pruefen = named(new QPushButton(QStringLiteral("Verbindung prüfen"), pg), "pg_pruefen");
+    auto* pgRow = new QHBoxLayout;
+    pgRow->addWidget(pg_verwenden_chk);
+    pgRow->addStretch();
+    pgRow->addWidget(pg_pruefen);
+    pgLayout->addRow(pgRow);
+    pg_hinweis = named(new QLabel(QStringLiteral("Das Passwort steht in ~/.pgpass oder wird einmal je Start "
+                                                 "abgefragt. Gesichert wird die gemeinsame Datenbank auf dem "
+                                                 "Server mit pg_dump (z. B. pg_dump -Fc -f kalvera.dump), "
+                                                 "zurückgespielt mit pg_restore; das Menü \"Datenbank\" "
+                                                 "ist dafür ausgeblendet."),
+                                  pg),
+                       "pg_hinweis");
+    pg_hinweis->setWordWrap(true);
+    pgLayout->addRow(pg_hinweis);
+    right->addWidget(pg);
     left->addStretch();
 
     auto* header = named(new QGroupBox(QStringLiteral("Eigener Druckkopf"), this), "GroupBox_kopf");
@@ -117,7 +150,7 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent)
     druck_kopf->installEventFilter(this);
     headerLayout->addWidget(new THelpPopUp(druck_kopf, header), 0, Qt::AlignRight);
     headerLayout->addWidget(druck_kopf);
-    right->addWidget(header);
+    right->addWidget(header, 1);
 
     connect(Edit38, &QLineEdit::editingFinished, this, &SettingsPage::Edit38Exit);
     connect(Edit39, &QLineEdit::editingFinished, this, &SettingsPage::Edit39Exit);
@@ -128,6 +161,10 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent)
     connect(Office97Button6, &QPushButton::clicked, this, &SettingsPage::Office97Button6Click);
     connect(OSTXP_Button21, &QPushButton::clicked, this, &SettingsPage::OSTXP_Button21Click);
     connect(isclient_chk, &QCheckBox::clicked, this, &SettingsPage::isclient_chkMouseDown);
+    connect(pg_verwenden_chk, &QCheckBox::clicked, this, &SettingsPage::pg_verwenden_chkClick);
+    connect(pg_pruefen, &QPushButton::clicked, this, &SettingsPage::pg_pruefenClick);
+    for (QLineEdit* e : {pg_host, pg_port, pg_datenbank, pg_benutzer})
+        connect(e, &QLineEdit::editingFinished, this, &SettingsPage::saveSettings);
 
     showSettings();
 }
@@ -137,6 +174,12 @@ void SettingsPage::showSettings()
     const KalveraSettings& s = appSettings();
     server_path->setText(s.serverpath);
     isclient_chk->setChecked(s.isclient);
+    pg_host->setText(s.pgHost);
+    pg_port->setText(QString::number(s.pgPort));
+    pg_datenbank->setText(s.pgDatabase);
+    pg_benutzer->setText(s.pgUser);
+    pg_verwenden_chk->setChecked(s.pgUse);
+    showSharedChoice();
     Edit38->setText(s.telefon);
     Edit39->setText(s.fname);
     Edit41->setText(s.homepage);
@@ -176,6 +219,13 @@ void SettingsPage::saveSettings()
     s.serverpath = withTrailingSlash(server_path->text().trimmed());
     server_path->setText(s.serverpath);
     s.isclient = isclient_chk->isChecked();
+    s.pgHost = pg_host->text().trimmed();
+    bool portOk = false;
+    const int port = pg_port->text().trimmed().toInt(&portOk);
+    if (portOk && port > 0 && port <= 65535) s.pgPort = port;
+    pg_port->setText(QString::number(s.pgPort));
+    s.pgDatabase = pg_datenbank->text().trimmed();
+    s.pgUser = pg_benutzer->text().trimmed();
     s.telefon = Edit38->text();
     s.fname = Edit39->text();
     s.homepage = Edit41->text();
@@ -269,6 +319,81 @@ void SettingsPage::isclient_chkMouseDown()
         showError(message);
         Q_EMIT closeRequested();
     }
+}
+
+void SettingsPage::showSharedChoice()
+{
+    // The PostgreSQL database takes the place of the shared folder.
+    const bool pg = pg_verwenden_chk->isChecked();
+    isclient_chk->setEnabled(!pg);
+    server_path->setEnabled(!pg);
+}
+
+bool SettingsPage::typedPgTarget(PgTarget* target, QString* problem) const
+{
+    PgTarget t;
+    t.host = pg_host->text().trimmed();
+    bool ok = false;
+    t.port = pg_port->text().trimmed().toInt(&ok);
+    t.database = pg_datenbank->text().trimmed();
+    t.user = pg_benutzer->text().trimmed().isEmpty() ? systemUserName() : pg_benutzer->text().trimmed();
+    if (t.host.isEmpty() || t.database.isEmpty() || t.user.isEmpty() || !ok || t.port <= 0 || t.port > 65535) {
+        *problem = QStringLiteral("Bitte geben Sie Rechner, Port (1 bis 65535), Datenbank und Benutzer der "
+                                  "PostgreSQL-Datenbank an.");
+        return false;
+    }
+    *target = t;
+    return true;
+}
+
+QString SettingsPage::checkPgConnection(const PgTarget& target) const
+{
+    const QString name = QStringLiteral("kalvera_settings_check");
+    QString error;
+    if (!openPostgresConnection(target, name, &error)) return error;
+    const bool ready = hasProgramSchema(QSqlDatabase::database(name, false));
+    closeDatabaseConnection(name);
+    if (ready) return QString();
+    return QStringLiteral("Die PostgreSQL-Datenbank %1 enthält keine Tabellen von Kalvera. Richten Sie sie einmal "
+                          "ein mit:\n  kalvera --init-database %2\noder übernehmen Sie eine vorhandene Datenbank mit "
+                          "zusätzlich --copy-from PFAD/Daten.mdb.")
+        .arg(target.description(), target.url());
+}
+
+void SettingsPage::pg_pruefenClick()
+{
+    PgTarget target;
+    QString problem;
+    if (!typedPgTarget(&target, &problem)) {
+        showError(problem);
+        return;
+    }
+    problem = checkPgConnection(target);
+    if (problem.isEmpty())
+        showInfo(QStringLiteral("Die PostgreSQL-Datenbank %1 ist erreichbar und eingerichtet.").arg(target.description()));
+    else
+        showError(problem);
+}
+
+void SettingsPage::pg_verwenden_chkClick()
+{
+    if (pg_verwenden_chk->isChecked()) {
+        PgTarget target;
+        QString problem;
+        if (typedPgTarget(&target, &problem)) problem = checkPgConnection(target);
+        if (!problem.isEmpty()) {
+            pg_verwenden_chk->setChecked(false);
+            showError(problem);
+            return;
+        }
+        isclient_chk->setChecked(false);
+    }
+    appSettings().pgUse = pg_verwenden_chk->isChecked();
+    showSharedChoice();
+    saveSettings();
+    messages().plain(QStringLiteral("Kalvera Vital wird nun beendet, um die Einstellungen zu aktivieren.\n"
+                                    "Starten Sie Kalvera Vital neu."));
+    Q_EMIT closeRequested();
 }
 
 bool SettingsPage::eventFilter(QObject* watched, QEvent* event)

@@ -1,7 +1,7 @@
 #pragma once
 // The settings sub-page "Optionen" > "Einstellungen": company data for printed reports,
 // logo, food name language, report lettering, chart picture colour, shared database
-// folder and the own print header text.
+// folder, shared PostgreSQL database and the own print header text.
 #include <QColor>
 #include <QWidget>
 
@@ -30,6 +30,14 @@ public:
 
     QLineEdit* server_path = nullptr;
     QCheckBox* isclient_chk = nullptr;
+    // Shared PostgreSQL database: address fields, the switch and the note on backups.
+    QLineEdit* pg_host = nullptr;
+    QLineEdit* pg_port = nullptr;
+    QLineEdit* pg_datenbank = nullptr;
+    QLineEdit* pg_benutzer = nullptr;
+    QCheckBox* pg_verwenden_chk = nullptr;
+    QPushButton* pg_pruefen = nullptr;
+    QLabel* pg_hinweis = nullptr;
     QLabel* firmenlogo = nullptr;
     QLineEdit* Edit38 = nullptr;  // telephone
     QLineEdit* Edit39 = nullptr;  // company title
@@ -57,6 +65,11 @@ public Q_SLOTS:
     // Mouse press on isclient_chk: ticking saves, tells the user and ends the program;
     // unticking reconnects to the local database at once.
     void isclient_chkMouseDown();
+    // Ticking checks the connection first (a database without the program's tables is
+    // refused), then saves and ends the program; unticking saves and ends it as well.
+    void pg_verwenden_chkClick();
+    // Tries the connection with the typed address and tells the result.
+    void pg_pruefenClick();
 
 Q_SIGNALS:
     // Food name language or report lettering changed: the day protocol and the personal
@@ -71,4 +84,9 @@ protected:
 private:
     void showLogo();
     void showColor();
+    void showSharedChoice();
+    // The address typed in the fields; false with a message when it is incomplete.
+    bool typedPgTarget(struct PgTarget* target, QString* problem) const;
+    // Opens and closes a test connection; empty when the database is usable.
+    QString checkPgConnection(const struct PgTarget& target) const;
 };
