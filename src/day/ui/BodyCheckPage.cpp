@@ -4,6 +4,7 @@
 #include "day/BodyCheckChart.h"
 #include "db/Database.h"
 #include "db/Platform.h"
+#include "reports/ui/ChartLabels.h"
 #include "widgets/TOstListview.h"
 
 #include <QApplication>
@@ -167,11 +168,22 @@ void BodyCheckPage::drawBodyCheck()
 
     auto* axisX = new QBarCategoryAxis;
     axisX->append(data.dates);
-    if (data.dates.size() > 12) axisX->setLabelsAngle(-90);
     auto* axisY = new QValueAxis;
     axisY->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
+    // Many days: upright dates, only as many as fit below the chart.
+    if (data.dates.size() > 12) {
+        uprightDateLabels(chart);
+        thinDateLabels(chart, std::max(12, bodycheck_chart->width() / 24));
+    }
+    int drawn = 0;
+    for (const BodyCheckSeries& s : data.series)
+        if (ensureColumnBox(s.column, s.title)->isChecked()) ++drawn;
+    // The values are written at the bars or points only where they have room.
+    const int plotWidth = std::max(200, bodycheck_chart->width() - 90);
+    const int places = std::max(1, int(data.dates.size()) * (bars ? std::max(1, drawn) : 1));
+    const bool valueLabels = plotWidth / places >= (bars ? 26 : 40);
 
     double top = 0;
     QBarSeries* barSeries = bars ? new QBarSeries : nullptr;
@@ -192,7 +204,7 @@ void BodyCheckPage::drawBodyCheck()
             line->setName(s.title);
             line->setColor(colour);
             line->setPointsVisible(true);
-            line->setPointLabelsVisible(true);
+            line->setPointLabelsVisible(valueLabels);
             line->setPointLabelsFormat(QStringLiteral("@yPoint"));
             line->setPointLabelsClipping(false);
             for (int i = 0; i < s.values.size(); ++i) line->append(i, s.values.at(i));
@@ -202,13 +214,14 @@ void BodyCheckPage::drawBodyCheck()
         }
     }
     if (barSeries) {
-        barSeries->setLabelsVisible(true);
+        barSeries->setLabelsVisible(valueLabels);
         barSeries->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
         chart->addSeries(barSeries);
         barSeries->attachAxis(axisX);
         barSeries->attachAxis(axisY);
     }
     axisY->setRange(0, top > 0 ? top * 1.12 : 1);
+    axisY->applyNiceNumbers();
     chart->legend()->setVisible(Legende->isChecked());
     bodycheck_chart->setVisible(true);
 }
