@@ -38,7 +38,7 @@ QList<QImage> panelPictures(NutrientSumPanel* panel)
 {
     if (!panel) return {};
     const QColor background(appSettings().colorpanel);
-    return {statusBarPicture(panel, background), chartPicture(panel->titelgraph, background, QSize(360, 240))};
+    return {statusBarPicture(panel, background), chartPicture(panel->titelgraph, background, QSize(480, 240))};
 }
 
 void runOverview(const GroupedOverviewRequest& request, const GroupedOverviewContext& context)

@@ -107,6 +107,9 @@ NutrientChartDialog::NutrientChartDialog(int uid, bool germanNames, QWidget* par
     liste->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     right->setStretchFactor(0, 3);
     right->setStretchFactor(1, 1);
+    // The chart takes most of the height, the list below it the rest.
+    Chart1->setMinimumHeight(260);
+    right->setSizes({470, 150});
     layout->addWidget(right, 1);
 
     connect(ListBox1, &QListWidget::currentRowChanged, this, &NutrientChartDialog::nutrientChosen);
@@ -203,9 +206,15 @@ void NutrientChartDialog::showPage()
     chart->addSeries(series);
     auto* names = new QBarCategoryAxis;
     names->append(categories);
+    // The (shortened) names stand whole beside their bars, in a small font.
+    QFont small = names->labelsFont();
+    small.setPixelSize(n > 30 ? 8 : 10);
+    names->setLabelsFont(small);
+    names->setTruncateLabels(false);
     auto* values = new QValueAxis;
     values->setRange(0, top > 0 ? top * 1.05 : 1);
-    values->setLabelFormat(QStringLiteral("%.1f"));
+    values->applyNiceNumbers();
+    values->setLabelFormat(QStringLiteral("%g"));
     chart->addAxis(names, Qt::AlignLeft);
     chart->addAxis(values, Qt::AlignBottom);
     series->attachAxis(names);
