@@ -1,5 +1,6 @@
 #include "day/DaySummaries.h"
 
+#include "app/Paths.h"
 #include "db/DataRoutines.h"
 #include "db/Values.h"
 
@@ -156,11 +157,7 @@ DayAverages computeDayAverages(const QSqlDatabase& db, const QString& uid, const
 
 QString averagesFileName(const QString& userName)
 {
-    QString name = userName;
-    for (QChar& c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control)
-            c = QLatin1Char('_');
-    return QStringLiteral("Tagesdurchschnitte_") + name + QStringLiteral(".xls");
+    return QStringLiteral("Tagesdurchschnitte_") + fileNamePart(userName) + QStringLiteral(".xls");
 }
 
 DayPeriod userDayPeriod(const QSqlDatabase& db, const QString& uid)

@@ -1,5 +1,6 @@
 #include "food/GroupedOverview.h"
 
+#include "app/Paths.h"
 #include "db/DataRoutines.h"
 #include "db/Values.h"
 
@@ -183,9 +184,5 @@ QString groupedSummaryHtml(const GroupedSummaryPage& page, const ReportFrame& fr
 
 QString proposedSummaryPictureName(const QString& userName, const QString& title, const QString& extension)
 {
-    QString name = userName + QLatin1Char('_') + title + QStringLiteral("_tp_grafik");
-    for (QChar& c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control)
-            c = QLatin1Char('_');
-    return name + extension;
+    return fileNamePart(userName + QLatin1Char('_') + title + QStringLiteral("_tp_grafik")) + extension;
 }
