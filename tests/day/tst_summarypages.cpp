@@ -114,7 +114,7 @@ private:
     std::unique_ptr<FixedClock> clock;
     std::unique_ptr<RecordingOutput> out;
     std::unique_ptr<RecordingOpener> opener;
-    std::unique_ptr<TForm1> main;
+    std::unique_ptr<MainWindow> main;
     std::unique_ptr<QTemporaryDir> target;
     QString anna;
     // The dialogs run: each is handed to `inDialog` while it is open.
@@ -123,8 +123,8 @@ private:
 
     void showDaySubPage(const char* name)
     {
-        main->showPage(TForm1::PageTageseingabe, QLatin1String(KalveraPages::TagEingabe));
-        main->showPage(TForm1::PageTageseingabe, QLatin1String(name));
+        main->showPage(MainWindow::PageTageseingabe, QLatin1String(KalveraPages::TagEingabe));
+        main->showPage(MainWindow::PageTageseingabe, QLatin1String(name));
     }
     QString saveAs(const QString& name)
     {
@@ -164,7 +164,7 @@ private slots:
             if (inDialog) inDialog(d);
             return int(QDialog::Accepted);
         });
-        main = std::make_unique<TForm1>();
+        main = std::make_unique<MainWindow>();
         main->FormCreate();
         QVERIFY(hasCurrentUser());
         msgs->clear();

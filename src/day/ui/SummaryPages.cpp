@@ -37,7 +37,7 @@ const QString kNoUser = QStringLiteral("Legen Sie bitte erst einen Benutzer an."
 QString userId() { return hasCurrentUser() ? currentUser().UserId : QString(); }
 
 template <class W>
-W* put(TForm1& main, const char* container, W* page)
+W* put(MainWindow& main, const char* container, W* page)
 {
     QWidget* c = main.pageContainer(QLatin1String(container));
     if (!c) return page;
@@ -58,14 +58,14 @@ bool openAveragesDialog()
         messages().error(kNoUser);
         return false;
     }
-    AveragesDialog dialog(currentUser().UserId, currentUser().Username, TForm1::instance());
+    AveragesDialog dialog(currentUser().UserId, currentUser().Username, MainWindow::instance());
     dialog.setDatum();
     dialog.ber();
     runDayDialog(dialog);
     return true;
 }
 
-void installSummaryPages(TForm1& main)
+void installSummaryPages(MainWindow& main)
 {
     using namespace KalveraPages;
     auto* overview = put(main, TagUebersicht, new DayOverviewPage);
@@ -91,7 +91,7 @@ void installSummaryPages(TForm1& main)
         if (body->isVisible()) body->loadBodyCheck();
     });
 
-    main.addStartupStep(TForm1::StartupStep::NutrientColumns, [overview] { overview->setNutrientColumns(); });
+    main.addStartupStep(MainWindow::StartupStep::NutrientColumns, [overview] { overview->setNutrientColumns(); });
 
     // "Datei" > "Exportieren" > "Tagesprotokolle -> Excel".
     if (QAction* a = main.command(QStringLiteral("agesprotokollenachExcel1"))) {

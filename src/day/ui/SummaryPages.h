@@ -5,9 +5,9 @@
 // its chart. Installed after the report pages, whose printer it uses.
 class BodyCheckPage;
 class DayOverviewPage;
-class TForm1;
+class MainWindow;
 
-void installSummaryPages(TForm1& mainWindow);
+void installSummaryPages(MainWindow& mainWindow);
 
 // The installed pages (nullptr before installSummaryPages).
 DayOverviewPage* dayOverviewPage();

@@ -46,7 +46,7 @@ void runOverview(const GroupedOverviewRequest& request, const GroupedOverviewCon
     QApplication::setOverrideCursor(Qt::WaitCursor);
     GroupedOverviewDialog* dialog = nullptr;
     try {
-        dialog = new GroupedOverviewDialog(request, context, TForm1::instance());
+        dialog = new GroupedOverviewDialog(request, context, MainWindow::instance());
     } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;
@@ -56,7 +56,7 @@ void runOverview(const GroupedOverviewRequest& request, const GroupedOverviewCon
     delete dialog;
 }
 
-void connectCommand(TForm1& main, const char* name, const std::function<void()>& run)
+void connectCommand(MainWindow& main, const char* name, const std::function<void()>& run)
 {
     if (QAction* a = main.command(QLatin1String(name))) {
         QObject::connect(a, &QAction::triggered, a, run);
@@ -130,7 +130,7 @@ bool showEplanInfo(const QString& planId, const QString& planName)
     return true;
 }
 
-void installAnalysisPages(TForm1& main)
+void installAnalysisPages(MainWindow& main)
 {
     setFoodInfoHandler(showGroupedFoodInfo);
     setPlanInfoHandler([](const QString& planId, const QString& name) { showEplanInfo(planId, name); });
@@ -149,12 +149,12 @@ void installAnalysisPages(TForm1& main)
             }
             QApplication::restoreOverrideCursor();
         }
-        HighestContentDialog dialog(report, TForm1::instance());
+        HighestContentDialog dialog(report, MainWindow::instance());
         runDayDialog(dialog);
     });
     // "Nährwertanalysen" > "Nährwertinformation".
     connectCommand(main, "Diagramm1", [] {
-        NutrientChartDialog dialog(currentFoodUser(), foodNamesGerman(), TForm1::instance());
+        NutrientChartDialog dialog(currentFoodUser(), foodNamesGerman(), MainWindow::instance());
         dialog.printChart = [](QChartView* chart) {
             if (ReportPrinter* printer = ReportPrinter::instance()) printer->printCharts({chart});
         };

@@ -5,9 +5,9 @@
 // "Nährwertinformation".
 #include <QString>
 
-class TForm1;
+class MainWindow;
 
-void installAnalysisPages(TForm1& mainWindow);
+void installAnalysisPages(MainWindow& mainWindow);
 
 // The grouped overview of a food for the amount (100 g when 0) of the current user.
 void showGroupedFoodInfo(const QString& number, const QString& name, bool dish, double amount);
