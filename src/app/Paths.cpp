@@ -47,3 +47,12 @@ QString resolveProgramDir(const QStringList& arguments, const QString& environme
     if (chosen.isEmpty()) chosen = executableDir;
     return withTrailingSlash(QDir::cleanPath(QFileInfo(chosen).absoluteFilePath()));
 }
+
+QString fileNamePart(const QString& text)
+{
+    QString name = text;
+    for (QChar& c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control)
+            c = QLatin1Char('_');
+    return name;
+}

@@ -15,6 +15,10 @@ QString tempDir();
 void setProgramDir(const QString& dir);
 void setDataDir(const QString& dir);
 
+// A user's or title's text as part of a proposed file name: "/", "\\", ":" and control
+// characters become "_".
+QString fileNamePart(const QString& text);
+
 // The folder with exactly one "/" at its end ("" stays "").
 QString withTrailingSlash(const QString& dir);
 

@@ -350,7 +350,8 @@ private slots:
     void planPrintout()
     {
         PlanPreviewPage* plan = planPreviewPage();
-        QVERIFY(!plan->PlanErzeugen->isEnabled());
+        // The plan pages provide the plans; the test gives its own.
+        QVERIFY(plan->PlanErzeugen->isEnabled());
         f->database.exec("INSERT INTO ERubriken (Rubrik) VALUES ('Abnehmen'), ('Aufbau')");
         PlanPrintSource source;
         source.plansOfCategory = [](const QString& category) {

@@ -2,6 +2,8 @@
 
 #include "app/ui/DatabaseMenu.h"
 #include "day/ui/DayPages.h"
+#include "day/ui/SummaryPages.h"
+#include "food/ui/AnalysisPages.h"
 #include "food/ui/FoodPages.h"
 #include "plans/ui/PlanPages.h"
 #include "reports/ui/ReportPages.h"
@@ -18,4 +20,6 @@ void installSubsystemPages(MainWindow& mainWindow)
     installDatabaseMenu(mainWindow);
     installPlanPages(mainWindow);
     installReportPages(mainWindow);
+    installSummaryPages(mainWindow);
+    installAnalysisPages(mainWindow);
 }

@@ -165,7 +165,8 @@ void centerOverMain(QWidget* dialog)
 {
     if (!dialog) return;
     if (QWidget* main = MainWindow::instance()) {
-        dialog->adjustSize();
+        // A dialog that chose its own size keeps it; the others take their layout's size.
+        if (!dialog->testAttribute(Qt::WA_Resized)) dialog->adjustSize();
         const QRect m = main->frameGeometry();
         const QSize s = dialog->frameGeometry().size();
         dialog->move(m.left() + (m.width() - s.width()) / 2, m.top() + (m.height() - s.height()) / 2);

@@ -242,9 +242,18 @@ DayInputPage::DayInputPage(QWidget* parent) : QWidget(parent)
     // Below: the day's sums and the gauges, as high as they need.
     auto* sumsBox = new QGroupBox(QStringLiteral("Tagesübersicht"), this);
     sumsBox->setObjectName(QStringLiteral("GroupBoxTagesuebersicht"));
-    auto* sumsLayout = new QVBoxLayout(sumsBox);
+    auto* sumsLayout = new QHBoxLayout(sumsBox);
     sums->setParent(sumsBox);
-    sumsLayout->addWidget(sums);
+    sumsLayout->addWidget(sums, 1);
+    // At the side: all nutrients of the day, sorted into their categories.
+    auto* infoColumn = new QVBoxLayout;
+    infoColumn->addStretch();
+    dayInfo = new QPushButton(QStringLiteral("Info"), sumsBox);
+    dayInfo->setObjectName(QStringLiteral("dayInfo"));
+    dayInfo->setToolTip(QStringLiteral("Alle Nährwerte des Tages"));
+    dayInfo->setFixedWidth(dayInfo->fontMetrics().horizontalAdvance(dayInfo->text()) + 28);
+    infoColumn->addWidget(dayInfo);
+    sumsLayout->addLayout(infoColumn);
     outer->addWidget(sumsBox, 0);
 
     connect(year_list, &QComboBox::activated, this, &DayInputPage::year_listChange);
@@ -263,6 +272,9 @@ DayInputPage::DayInputPage(QWidget* parent) : QWidget(parent)
     });
     connect(TagDrucken, &QPushButton::clicked, this, [this] {
         if (printDay) printDay(currentDate());
+    });
+    connect(dayInfo, &QPushButton::clicked, this, [this] {
+        if (showDayInfo && ensureCurrent()) showDayInfo(currentDate());
     });
     connect(Neuladen1, &QAction::triggered, this, [this] {
         buildDayFoodTree();

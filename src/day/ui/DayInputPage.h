@@ -57,6 +57,8 @@ public:
     // false when cancelled) and the printout of a day.
     std::function<bool(QString* ndbNo, QString* name)> searchFood;
     std::function<void(const QString& date)> printDay;
+    // The grouped overview of a day (button "Info" beside the day's sums).
+    std::function<void(const QString& date)> showDayInfo;
 
     // Controls (object names as described for the page).
     QLabel* day_datum = nullptr;
@@ -90,6 +92,7 @@ public:
     QRadioButton* RadioButton5 = nullptr;  // "normaler Tag"
     QRadioButton* RadioButton6 = nullptr;  // "Trainingstag"
     NutrientSumPanel* sums = nullptr;
+    QPushButton* dayInfo = nullptr;        // "Info": all nutrients of the day (showDayInfo)
 
 public Q_SLOTS:
     void buildDayFoodTree();

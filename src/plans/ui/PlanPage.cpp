@@ -1,6 +1,7 @@
 #include "plans/ui/PlanPage.h"
 
 #include "app/AppEvents.h"
+#include "app/Paths.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/StatusWindow.h"
 #include "day/DayCalculation.h"
@@ -609,4 +610,43 @@ void PlanPage::waterClick()
         return;
     }
     calculateShownPlan();
+}
+
+// ---- Printout ----
+
+PlanReportBlock PlanPage::printBlock(const QString& planName, const QString& category)
+{
+    PlanReportBlock block;
+    block.name = planName;
+    if (!hasUser()) return block;
+    PlanHead plan;
+    for (const PlanHead& p : listPlans(userId(), category)) {
+        if (p.name == planName) {
+            plan = p;
+            break;
+        }
+    }
+    if (plan.planId.isEmpty()) return block;
+    // The last unit switch of the sum row (showing a plan starts it in stored units again).
+    const bool convenient = sums->sumRow().status == 0;
+
+    // Shown on this page with the printout's category.
+    m_filling = true;
+    const int at = ComboBox4->findText(category);
+    if (at >= 0) ComboBox4->setCurrentIndex(at);
+    m_filling = false;
+    ladeeplaene();
+    selectPlanRow(plan.planId);
+    ladeplan(plan.planId);
+
+    // The sums in stored units; convenient units again when they were shown.
+    sums->easyEinheitBackClick();
+    const TListviewColumn& row = sums->sumRow();
+    for (int c = 0; c < row.columnCount(); ++c)
+        block.sums.append({row.columnCaption(c), row.cellText(0, c).trimmed()});
+    if (convenient) sums->EasyEinheitClick();
+
+    if (!plan.bild.isEmpty()) block.photoFile = programDir() + QStringLiteral("bilder/") + plan.bild;
+    for (const PlanEntry& e : planEntries(plan.planId, foodNamesGerman())) block.entries.append({e.time, e.name, e.amount});
+    return block;
 }

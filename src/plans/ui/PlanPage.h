@@ -4,6 +4,8 @@
 // catalogue through a search, or the personal food list) for new entries, cloning a plan,
 // copying it into a day of the day protocol, and the control display of the plan's sums.
 // Plans are addressed by the number each list row carries.
+#include "reports/ReportBuilders.h"
+
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -89,6 +91,11 @@ public Q_SLOTS:
     bool clonePlanAndReport(const QString& planId);
     // Calculates the plan and shows its display (CalcEplan with status box and busy window).
     bool calculateShownPlan();
+    // One plan of the current user as the plan printout shows it: the plan is shown on this
+    // page with the category, its sum row read in stored units and, unless the last unit
+    // switch of that row was "G", switched back to convenient units. An unknown plan gives a
+    // block without entries.
+    PlanReportBlock printBlock(const QString& planName, const QString& category);
 
 Q_SIGNALS:
     // The plan list was reloaded for the category (the print page follows).

@@ -1,5 +1,7 @@
 #include "reports/ui/HistoryChartPages.h"
 
+#include "reports/ui/ChartLabels.h"
+
 #include "db/Database.h"
 #include "db/Platform.h"
 #include "food/Nutrients.h"
@@ -88,46 +90,11 @@ QHBoxLayout* arrowRow(const QString& caption, const ArrowField& f)
     return row;
 }
 
-// Dates of a whole year do not fit below a chart: only every n-th label stays.
-void thinLabels(QChart* chart, int most = 40)
-{
-    for (QAbstractAxis* a : chart->axes(Qt::Horizontal)) {
-        if (auto* cat = qobject_cast<QCategoryAxis*>(a)) {
-            const QStringList labels = cat->categoriesLabels();
-            if (labels.size() <= most) continue;
-            const int step = int((labels.size() + most - 1) / most);
-            QList<qreal> values;
-            for (const QString& l : labels) values << cat->endValue(l);
-            for (const QString& l : labels) cat->remove(l);
-            for (int i = 0; i < labels.size(); i += step) cat->append(labels.at(i), values.at(i));
-        } else if (auto* bars = qobject_cast<QBarCategoryAxis*>(a)) {
-            const QStringList labels = bars->categories();
-            if (labels.size() <= most) continue;
-            const int step = int((labels.size() + most - 1) / most);
-            QStringList thinned;
-            for (int i = 0; i < labels.size(); ++i)
-                thinned << (i % step == 0 ? labels.at(i) : QString(i, QChar(0x200B)));
-            bars->setCategories(thinned);
-        }
-    }
-}
-
-// Date labels stand upright below the points.
-void uprightLabels(QChart* chart)
-{
-    for (QAbstractAxis* a : chart->axes(Qt::Horizontal)) {
-        a->setLabelsAngle(-90);
-        QFont f = a->labelsFont();
-        f.setPixelSize(9);
-        a->setLabelsFont(f);
-    }
-}
-
 void fill(QChart* chart, const DbTable& rows, int series, const QColor& colour)
 {
     db_putingraph(chart, rows, series, colour);
-    uprightLabels(chart);
-    thinLabels(chart);
+    uprightDateLabels(chart);
+    thinDateLabels(chart);
 }
 
 QString userOf(const ChartPageContext& c) { return c.userId ? c.userId() : QString(); }

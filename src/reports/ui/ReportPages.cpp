@@ -6,7 +6,11 @@
 #include "day/ui/DailyRequirementPage.h"
 #include "day/ui/DayInputPage.h"
 #include "day/ui/DayPages.h"
+#include "day/ui/NutrientSumPanel.h"
 #include "food/Nutrients.h"
+#include "plans/Plans.h"
+#include "plans/ui/PlanPage.h"
+#include "plans/ui/PlanPages.h"
 #include "reports/ui/ChartImageMenus.h"
 #include "reports/ui/HistoryChartPages.h"
 #include "reports/ui/PlanPreviewPage.h"
@@ -172,5 +176,20 @@ void installReportPages(MainWindow& main)
             if (requirement->Drucken) requirement->Drucken->setEnabled(true);
             installChartImageMenu(requirement->Chart10, input->sums);
         }
+    }
+
+    // The plan page: the plans of the printout, and the picture menus of its control display.
+    if (PlanPage* plans = planPage()) {
+        PlanPrintSource source;
+        source.plansOfCategory = [](const QString& category) {
+            QStringList names;
+            if (!hasCurrentUser()) return names;
+            for (const PlanHead& p : listPlans(currentUser().UserId, category)) names << p.name;
+            return names;
+        };
+        source.planBlock = [plans](const QString& name, const QString& category) { return plans->printBlock(name, category); };
+        plan->setSource(source);
+        installSumPanelMenus(plans->sums);
+        installChartImageMenu(plans->sums->titelgraph, plans->sums);
     }
 }
