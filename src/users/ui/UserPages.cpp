@@ -670,8 +670,10 @@ void TUserPages::leftDietPage() { speicherUser(); }
 
 bool TUserPages::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_diet && watched == m_diet->proteinbedarf) {
-        QLineEdit* e = m_diet->proteinbedarf;
+    // The protein field is the only object watched. It is taken from the event itself: while
+    // the page is being destroyed, its members must not be read any more (and the field, once
+    // in its own destruction, is no line edit for qobject_cast).
+    if (auto* e = qobject_cast<QLineEdit*>(watched)) {
         if (event->type() == QEvent::KeyRelease) {
             if (e->text().trimmed().isEmpty()) {
                 e->setText(QStringLiteral("1"));
