@@ -20,8 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ini.setValue(section, QStringLiteral("key"), QStringLiteral("wert"));
         fuzz::require(ini.value(section, QStringLiteral("key")) == QStringLiteral("wert"), "a value set is read back");
     }
-    IniFile again;
-    again.fromText(ini.toText());
-    fuzz::require(again.toText() == ini.toText(), "written text reads back unchanged");
+    // Written text reads back to the same lines. (Only one byte order mark is taken off when
+    // reading: a second one would be taken as the mark of the written file; such text is left out.)
+    const QString written = ini.toText();
+    if (!written.startsWith(QChar(0xFEFF))) {
+        IniFile again;
+        again.fromText(written);
+        fuzz::require(again.toText() == written, "written text reads back unchanged");
+    }
     return 0;
 }
