@@ -9,3 +9,5 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+# The same suite under AddressSanitizer and UBSan, and the fuzz targets (tools/sanitize.sh).
+bash tools/sanitize.sh

@@ -1,5 +1,6 @@
 #include "app/Spreadsheet.h"
 
+#include "app/WorkbookCheck.h"
 #include "db/DatabaseFiles.h"
 
 #include "db/Values.h"
@@ -31,6 +32,8 @@ constexpr int kMaxCells = 65536;  // rows and columns are 16-bit words
 // A used range larger than this is refused rather than expanded in memory (a damaged or
 // crafted file may name a far-away last cell).
 constexpr qint64 kMaxRangeCells = 4'000'000;
+// Workbooks are checked in memory before they are read; larger files are refused.
+constexpr qint64 kMaxWorkbookBytes = 256 * 1024 * 1024;
 
 // Windows-1252 code points of the bytes 0x80..0x9F (0 = byte unassigned, kept as the C1 code).
 constexpr char16_t kCp1252High[32] = {
@@ -60,6 +63,11 @@ QString fileLabel(const QString& fileName) { return QFileInfo(fileName).fileName
 QString damagedText(const QString& fileName)
 {
     return QStringLiteral("Die Tabellendatei „%1“ ist beschädigt und kann nicht gelesen werden.").arg(fileLabel(fileName));
+}
+
+QString damagedWorkbookText(const QString& fileName)
+{
+    return QStringLiteral("Die Arbeitsmappe „%1“ ist beschädigt und kann nicht gelesen werden.").arg(fileLabel(fileName));
 }
 
 QString tooLargeText(const QString& fileName)
@@ -423,6 +431,15 @@ bool readWorksheet(const QString& fileName, SheetRows& rows, QString* error)
         const QByteArray data = f.readAll();
         return readOwnBiff(data, fileName, rows, error);
     }
+    // A workbook is checked in memory before FreeXL opens it.
+    QByteArray whole;
+    if (head.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1"))) {
+        if (f.size() > kMaxWorkbookBytes) {
+            if (error) *error = tooLargeText(fileName);
+            return false;
+        }
+        whole = f.readAll();
+    }
     f.close();
     if (head.startsWith("PK")) {
         if (error)
@@ -434,6 +451,11 @@ bool readWorksheet(const QString& fileName, SheetRows& rows, QString* error)
     // Real workbooks are compound documents; anything else is not a workbook FreeXL can read.
     if (!head.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1"))) {
         if (error) *error = freexlErrorText(FREEXL_INVALID_CFBF_HEADER, fileName);
+        return false;
+    }
+    // FreeXL reads past its buffers on some damaged workbooks: only a sound one goes to it.
+    if (!checkWorkbookStructure(whole).sound) {
+        if (error) *error = damagedWorkbookText(fileName);
         return false;
     }
     return readWithFreeXL(fileName, rows, error);

@@ -1,11 +1,13 @@
 // Spreadsheet files: exact records of the writer, both number rules, reading our own files
 // back, real .xls workbooks through FreeXL, and files that cannot be read.
 #include "app/Spreadsheet.h"
+#include "app/WorkbookCheck.h"
 #include "SpreadsheetFixture.h"
 #include "TestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 namespace {
@@ -41,6 +43,10 @@ private slots:
     void unreadableFileLeavesRowsUnchanged_data();
     void unreadableFileLeavesRowsUnchanged();
     void realWorkbookFirstSheet();
+    void seedWorkbooksAreRead_data();
+    void seedWorkbooksAreRead();
+    void damagedWorkbookNeverReachesFreeXL_data();
+    void damagedWorkbookNeverReachesFreeXL();
     void tooManyRowsIsRefused();
     void writeToMissingFolderFails();
 };
@@ -252,6 +258,88 @@ void TestSpreadsheet::realWorkbookFirstSheet()
         {QString(), QString(), QString(), QString()},
         {QStringLiteral("Ende"), QString(), QString(), QString()}};
     QCOMPARE(rows, expected);
+}
+
+// The workbooks the fuzzing starts from pass the structure check and read through FreeXL: one
+// with the workbook in regular sectors, one in the mini stream.
+void TestSpreadsheet::seedWorkbooksAreRead_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("regular sectors") << "workbook.xls";
+    QTest::newRow("mini stream") << "workbook_mini.xls";
+}
+
+void TestSpreadsheet::seedWorkbooksAreRead()
+{
+    QFETCH(QString, file);
+    const QString name = QStringLiteral(KALVERA_SOURCE_DIR "/tests/fuzz/corpus/sheet/") + file;
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const WorkbookCheck check = checkWorkbookStructure(f.readAll());
+    QVERIFY2(check.sound, qPrintable(check.problem));
+    SheetRows rows;
+    QString error;
+    QVERIFY2(readWorksheet(name, rows, &error), qPrintable(error));
+    const SheetRows expected = {{QStringLiteral("Name"), QStringLiteral("Größe")},
+                                {QStringLiteral("182"), QStringLiteral("12.5")}};
+    QCOMPARE(rows, expected);
+}
+
+// Damaged workbooks of the kinds FreeXL mishandles: each is refused by the structure check
+// with the German message, the rows stay as they were.
+void TestSpreadsheet::damagedWorkbookNeverReachesFreeXL_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("problem");
+    const QByteArray good = xlsWorkbookBytes(
+        {{QStringLiteral("T"), {{0, 0, QStringLiteral("a"), false}, {0, 1, QStringLiteral("bc"), false}, {1, 0, 7, false}}}});
+    QVERIFY2(checkWorkbookStructure(good).sound, qPrintable(checkWorkbookStructure(good).problem));
+    // Replaces the one occurrence of from in the sound workbook.
+    auto damaged = [&](const QByteArray& from, const QByteArray& to) {
+        const qsizetype at = good.indexOf(from);
+        if (at < 0 || good.indexOf(from, at + 1) >= 0) qFatal("fixture pattern not unique");
+        QByteArray b = good;
+        b.replace(at, from.size(), to);
+        return b;
+    };
+    // Shared string "a": 1 character, UTF-16; the count now runs far past the record.
+    QTest::newRow("shared string past its record") << damaged(hex("0100 01 6100 0200"), hex("FF7F 01 6100 0200"))
+                                                   << "shared strings";
+    // Shared string "a" with the phonetic flag, whose size FreeXL reads only half of.
+    QTest::newRow("phonetic block") << damaged(hex("0100 01 6100 0200"), hex("0100 05 6100 0200")) << "shared strings";
+    // Sheet name "T" of one character claiming 200.
+    QTest::newRow("sheet name past its record") << damaged(hex("0000 01 01 5400"), hex("0000 C8 01 5400")) << "sheet name";
+    // Code page 1200 replaced by one no converter knows.
+    QTest::newRow("unknown code page") << damaged(hex("4200 0200 B004"), hex("4200 0200 3412")) << "code page";
+    // Shared string index 1 of the cell B1 pointing past the table.
+    QTest::newRow("shared string index") << damaged(hex("FD00 0A00 0000 0100 0F00 01000000"),
+                                                    hex("FD00 0A00 0000 0100 0F00 09000000"))
+                                         << "index";
+    QByteArray header = good;
+    header[0x30] = char(0x7F);  // first directory sector far outside the file
+    QTest::newRow("directory outside the file") << header << "chain";
+    QByteArray loop = good;
+    qToLittleEndian<quint32>(0xFFFFFFFE, loop.data() + 0x2C);  // allocation table of 4 billion sectors
+    QTest::newRow("allocation table size") << loop << "allocation table";
+}
+
+void TestSpreadsheet::damagedWorkbookNeverReachesFreeXL()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, problem);
+    const WorkbookCheck check = checkWorkbookStructure(content);
+    QVERIFY(!check.sound);
+    QVERIFY2(check.problem.contains(problem), qPrintable(check.problem));
+
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("kaputt.xls"));
+    writeBytes(name, content);
+    const SheetRows before = {{QStringLiteral("bleibt")}};
+    SheetRows rows = before;
+    QString error;
+    QVERIFY(!readWorksheet(name, rows, &error));
+    QCOMPARE(error, QStringLiteral("Die Arbeitsmappe „kaputt.xls“ ist beschädigt und kann nicht gelesen werden."));
+    QCOMPARE(rows, before);
 }
 
 void TestSpreadsheet::tooManyRowsIsRefused()

@@ -413,6 +413,9 @@ TUserPages::TUserPages(QWidget* dietContainer, QWidget* calculatorContainer, QOb
 TUserPages::~TUserPages()
 {
     if (g_pages == this) g_pages = nullptr;
+    // Pages made without a container belong to no widget: they go with this object.
+    if (m_diet && !m_diet->parent()) delete m_diet.data();
+    if (m_calc && !m_calc->parent()) delete m_calc.data();
 }
 
 TUserPages* userPages() { return g_pages; }
