@@ -470,7 +470,7 @@ void fitValueAxis(QChart* chart, QValueAxis* axis)
 
 }  // namespace
 
-bool db_putingraph(QChart* chart, const DbTable& table, int seriesIndex, const QColor& colour)
+bool db_putingraph(QChart* chart, const DbTable& table, int seriesIndex, const QColor& colour, bool skipEmptyValues)
 {
     if (!chart) return false;
     const QList<QAbstractSeries*> all = chart->series();
@@ -478,10 +478,13 @@ bool db_putingraph(QChart* chart, const DbTable& table, int seriesIndex, const Q
     QAbstractSeries* series = all.at(seriesIndex);
 
     QList<double> values;
+    QList<bool> empty;
     QStringList labels;
     values.reserve(table.rowCount());
     for (int r = 0; r < table.rowCount(); ++r) {
-        values << toFloat(table.text(r, 0).trimmed());
+        const QString text = table.text(r, 0).trimmed();
+        empty << text.isEmpty();
+        values << toFloat(text);
         QString label;
         for (int c = 1; c < table.columnCount(); ++c) label += u' ' + table.plainText(r, c);
         labels << label;
@@ -491,7 +494,8 @@ bool db_putingraph(QChart* chart, const DbTable& table, int seriesIndex, const Q
     if (auto* xy = qobject_cast<QXYSeries*>(series)) {
         QList<QPointF> points;
         points.reserve(values.size());
-        for (int i = 0; i < values.size(); ++i) points << QPointF(i, values.at(i));
+        for (int i = 0; i < values.size(); ++i)
+            if (!skipEmptyValues || !empty.at(i)) points << QPointF(i, values.at(i));
         xy->clear();
         if (colour.isValid()) xy->setColor(colour);
         xy->replace(points);

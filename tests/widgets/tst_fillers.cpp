@@ -300,6 +300,14 @@ void TestFillers::chartSeries()
     QCOMPARE(line->count(), 2);
     QCOMPARE(axis->count(), 2);
 
+    // Rows without a value leave a gap in a line when asked, and keep their place and label.
+    const auto gaps = table("SELECT 4, 'a' UNION ALL SELECT NULL, 'b' UNION ALL SELECT 6, 'c'");
+    QVERIFY(db_putingraph(&chart, *gaps, 0, QColor(Qt::red), true));
+    QCOMPARE(line->points(), (QList<QPointF>{{0, 4}, {2, 6}}));
+    QCOMPARE(axis->count(), 3);
+    QVERIFY(db_putingraph(&chart, *gaps, 0, QColor(Qt::red)));
+    QCOMPARE(line->points(), (QList<QPointF>{{0, 4}, {1, 0}, {2, 6}}));
+
     QVERIFY(putingraph(&chart, *rows, QColor(253, 125, 11), 1));
     QCOMPARE(bars->count(), 1);
     QBarSet* set = bars->barSets().first();

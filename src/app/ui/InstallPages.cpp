@@ -1,6 +1,8 @@
 #include "app/ui/InstallPages.h"
 
+#include "blood/ui/BloodPages.h"
 #include "day/ui/DayPages.h"
+#include "energy/ui/EnergyPages.h"
 #include "food/ui/FoodPages.h"
 #include "users/ui/UserPages.h"
 
@@ -12,4 +14,6 @@ void installSubsystemPages(TForm1& mainWindow)
     installDayPages(mainWindow);
     installFoodPages(mainWindow);
     installUserPages(mainWindow);
+    installEnergyPages(mainWindow);
+    installBloodPages(mainWindow);
 }
