@@ -5,10 +5,40 @@
 #include <QRegularExpression>
 #include <cmath>
 
+namespace {
+// The number of `count` digits from `from`, -1 when one of them is no digit.
+int digitsAt(QStringView text, int from, int count)
+{
+    int n = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// A text of exactly the shape "yyyy-MM-dd" read without the general date parser (dates are
+// converted for every row a list or chart shows); an invalid date for any other text.
+QDate strictIsoDate(QStringView text)
+{
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return {};
+    const int y = digitsAt(text, 0, 4), m = digitsAt(text, 5, 2), d = digitsAt(text, 8, 2);
+    if (y < 0 || m < 0 || d < 0) return {};
+    return QDate(y, m, d);
+}
+
+QString twoDigits(int n) { return QString::number(n).rightJustified(2, u'0'); }
+}  // namespace
+
 QString isoToDisplayDate(const QString& iso)
 {
-    const QDate d = QDate::fromString(iso.left(10), QStringLiteral("yyyy-MM-dd"));
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    QDate d = strictIsoDate(QStringView(iso).left(10));
+    if (!d.isValid()) d = QDate::fromString(iso.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid()) return QString();
+    if (d.year() >= 1000 && d.year() <= 9999)
+        return twoDigits(d.day()) + u'.' + twoDigits(d.month()) + u'.' + QString::number(d.year());
+    return d.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 QString displayToIsoDate(const QString& display)
@@ -20,7 +50,7 @@ QString displayToIsoDate(const QString& display)
 bool isIsoDate(const QString& text)
 {
     static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    return re.match(text).hasMatch() && QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
+    return re.match(text).hasMatch() && strictIsoDate(text).isValid();
 }
 
 QString sqlDate(const QString& date)

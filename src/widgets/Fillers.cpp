@@ -501,11 +501,16 @@ bool db_putingraph(QChart* chart, const DbTable& table, int seriesIndex, const Q
         xy->replace(points);
         const double span = std::max<double>(values.size(), 1);
         if (auto* cat = axisFor<QCategoryAxis>(chart, series, Qt::Horizontal, Qt::AlignBottom)) {
-            for (const QString& l : cat->categoriesLabels()) cat->remove(l);
+            const QStringList unique = uniqueLabels(labels);
+            // Series of one chart usually share their labels: the axis is rebuilt only when they differ.
+            const bool same = cat->categoriesLabels() == unique &&
+                              (unique.isEmpty() || cat->endValue(unique.last()) == unique.size() - 1);
+            if (!same) {
+                for (const QString& l : cat->categoriesLabels()) cat->remove(l);
+                for (int i = 0; i < unique.size(); ++i) cat->append(unique.at(i), i);
+            }
             cat->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
             cat->setStartValue(-0.5);
-            const QStringList unique = uniqueLabels(labels);
-            for (int i = 0; i < unique.size(); ++i) cat->append(unique.at(i), i);
             cat->setRange(-0.5, span - 0.5);
         } else if (auto* x = qobject_cast<QValueAxis*>(attachedAxis(series, Qt::Horizontal))) {
             x->setRange(-0.5, span - 0.5);
@@ -518,8 +523,11 @@ bool db_putingraph(QChart* chart, const DbTable& table, int seriesIndex, const Q
         bars->append(set);
         if (colour.isValid()) set->setColor(colour);
         if (auto* cat = axisFor<QBarCategoryAxis>(chart, series, Qt::Horizontal, Qt::AlignBottom)) {
-            cat->clear();
-            cat->append(uniqueLabels(labels));
+            const QStringList unique = uniqueLabels(labels);
+            if (cat->categories() != unique) {
+                cat->clear();
+                cat->append(unique);
+            }
         }
         fitValueAxis(chart, axisFor<QValueAxis>(chart, series, Qt::Vertical, Qt::AlignLeft));
     } else if (auto* pie = qobject_cast<QPieSeries*>(series)) {
