@@ -248,6 +248,8 @@ private slots:
         QVERIFY(intakeLine->isVisible());
         QCOMPARE(intakeLine->points(), (QList<QPointF>{{0, 1800}, {1, 2000}}));
         QVERIFY(!series.at(4)->isVisible());
+        for (QAbstractAxis* axis : balanceChartPage()->chart()->axes(Qt::Horizontal))  // one date axis
+            QCOMPARE(axis->isVisible(), axis->type() == QAbstractAxis::AxisTypeCategory);
         QCOMPARE(intakeLine->property("pointLabels").toStringList(), (QStringList{" 13.03.2024", " 14.03.2024"}));
 
         subPages->setCurrentIndex(2);

@@ -420,7 +420,8 @@ void BloodPages::analyse()
     x->setStartValue(-0.5);
     x->setRange(-0.5, std::max<qsizetype>(1, m_rows.size()) - 0.5);
     y->setRange(0, top * 1.1);
-    y->setTitleText(percent ? QStringLiteral("% des max. Bereichs") : QString());
+    y->applyNiceNumbers();
+    y->setTitleText(percent ? QStringLiteral("%") : QString());
     page->blut_lv->fitColumns();
     if (page->blut_lv->count() > 0) page->blut_lv->setCurrentItem(page->blut_lv->row(0));
 }

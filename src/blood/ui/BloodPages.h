@@ -45,11 +45,11 @@ public Q_SLOTS:
     // At start: the set is read, the value table filled, the dates loaded, calendar and entry
     // date set to today, the check list filled, the shown test loaded.
     void startup();
-    // Step 1: one row per blood value, every value empty (not measured).
+    // One row per blood value, every value empty (not measured).
     void fillValueTable();
-    // Step 2: the test dates and the years of the current user, the shown date kept.
+    // The test dates and the years of the current user, the shown date kept.
     void loadDates();
-    // Step 3 (ComboBox1Change): the test of the shown date into the value table.
+    // The test of the shown date into the value table.
     void ComboBox1Change();
     void speichernClick();
     void neuClick();
@@ -57,12 +57,12 @@ public Q_SLOTS:
     void calendarClicked(const QDate& date);
     void dat_blutExit();
     void heuteClick();
-    // Step 5: the year chart of the checked values.
+    // The year chart of the checked values.
     void yearChart();
-    // Step 6: the analysis of the shown test.
+    // The analysis of the shown test.
     void analyse();
     void analysisRowClicked();
-    // Step 7: the analysis report into the preview.
+    // The analysis report into the preview.
     void report();
     // After a switch of the user: that user's dates and test.
     void refreshForUser();

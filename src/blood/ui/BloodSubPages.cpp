@@ -197,9 +197,13 @@ BloodAnalysisPage::BloodAnalysisPage(QWidget* parent) : QWidget(parent)
     minSeries = pointSeries(chart, QStringLiteral("Min. Dosis"), QColor(9, 91, 149));
     maxSeries = pointSeries(chart, QStringLiteral("Max. Dosis"), QColor(253, 125, 11));
     reachedSeries = pointSeries(chart, QStringLiteral("erreichte Dosis"), QColor(9, 145, 54));
-    chart->legend()->setAlignment(Qt::AlignRight);
+    chart->legend()->setAlignment(Qt::AlignTop);
     auto* x = new QCategoryAxis(chart);
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    x->setLabelsAngle(-45);
+    QFont small = x->labelsFont();
+    small.setPointSize(7);
+    x->setLabelsFont(small);
     auto* y = new QValueAxis(chart);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);

@@ -82,10 +82,15 @@ void fillBalanceChart(QChart* chart, const QString& uid, bool bars)
             for (QBarSet* set : bar->barSets()) set->setLabelColor(Qt::black);
         }
     }
-    // Dates as axis labels while they can be read; always at an angle.
+    // Dates as axis labels while they can be read; always at an angle. The date axis of the
+    // hidden kind of series is hidden with them.
     for (QAbstractAxis* axis : chart->axes(Qt::Horizontal)) {
         axis->setLabelsAngle(-90);
         axis->setLabelsVisible(data.total.rowCount() <= 120);
+        bool used = false;
+        for (QAbstractSeries* s : chart->series())
+            if (s->isVisible() && s->attachedAxes().contains(axis)) used = true;
+        axis->setVisible(used);
     }
 }
 
