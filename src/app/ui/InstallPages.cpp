@@ -1,5 +1,6 @@
 #include "app/ui/InstallPages.h"
 
+#include "app/ui/DatabaseMenu.h"
 #include "blood/ui/BloodPages.h"
 #include "day/ui/DayPages.h"
 #include "energy/ui/EnergyPages.h"
@@ -14,6 +15,7 @@ void installSubsystemPages(TForm1& mainWindow)
     installDayPages(mainWindow);
     installFoodPages(mainWindow);
     installUserPages(mainWindow);
+    installDatabaseMenu(mainWindow);
     installEnergyPages(mainWindow);
     installBloodPages(mainWindow);
 }
