@@ -1,17 +1,16 @@
 // The balance history chart of the page "Verbrauch" for a user with three years of days
-// (1,096 balance rows) beside another user's rows: reading the rows and filling the three
-// series through the chart filler, as bars and as lines, in a chart view of the page's size.
-// Target: under 50 ms.
+// (1,096 balance rows) beside another user's rows: reading the rows, filling the three
+// series through the chart filler in the shown page "Diagramm", as bars and as lines; once
+// without and once with the painting that follows. Target: under 50 ms.
 #include "TestSupport.h"
 
 #include "energy/ui/BalancePages.h"
+#include "users/KalveraUser.h"
 
 #include <QApplication>
 #include <QChart>
-#include <QChartView>
 #include <QDate>
-#include <QImage>
-#include <QPainter>
+#include <QRadioButton>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
@@ -51,6 +50,7 @@ struct BenchData {
             }
         }
         db.commit();
+        if (!switchCurrentUser(uid)) qFatal("user missing");
     }
 };
 
@@ -60,38 +60,52 @@ BenchData& data()
     return d;
 }
 
+// The page "Diagramm" shown with the chart of the user's balances, as bars or as lines.
+struct ShownPage {
+    BalanceChartPage page;
+    explicit ShownPage(bool bars)
+    {
+        data();  // the database and its current user first
+        page.resize(1000, 600);
+        (bars ? page.Balken : page.Linie)->setChecked(true);
+        page.show();
+        QCoreApplication::processEvents();
+    }
+};
+
+// zeigegraph: reading the rows and filling the three series, with the relayout the chart does
+// at once; its painting afterwards is left out of the time.
 void fill(benchmark::State& state, bool bars)
 {
-    BenchData& d = data();
-    QChartView view(makeBalanceChart());
-    view.resize(1000, 560);
+    ShownPage shown(bars);
     for (auto _ : state) {
-        fillBalanceChart(view.chart(), d.uid, bars);
-        QCoreApplication::processEvents();  // the chart's own updates after the fill
+        shown.page.zeigegraph();
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
     }
-    state.counters["rows"] = d.rows;
+    state.counters["rows"] = data().rows;
+}
+
+// The same up to the chart on the screen: filled, laid out and painted.
+void fillAndPaint(benchmark::State& state, bool bars)
+{
+    ShownPage shown(bars);
+    for (auto _ : state) {
+        shown.page.zeigegraph();
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = data().rows;
 }
 
 void BM_FillBalanceChartBars(benchmark::State& state) { fill(state, true); }
 BENCHMARK(BM_FillBalanceChartBars)->Unit(benchmark::kMillisecond);
-
 void BM_FillBalanceChartLines(benchmark::State& state) { fill(state, false); }
 BENCHMARK(BM_FillBalanceChartLines)->Unit(benchmark::kMillisecond);
-
-// For comparison: filling and drawing the chart once into a picture of the page's size.
-void BM_FillAndDrawBalanceChartBars(benchmark::State& state)
-{
-    BenchData& d = data();
-    QChartView view(makeBalanceChart());
-    view.resize(1000, 560);
-    QImage image(1000, 560, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        fillBalanceChart(view.chart(), d.uid, true);
-        QPainter p(&image);
-        view.render(&p);
-    }
-}
-BENCHMARK(BM_FillAndDrawBalanceChartBars)->Unit(benchmark::kMillisecond);
+void BM_FillAndPaintBalanceChartBars(benchmark::State& state) { fillAndPaint(state, true); }
+BENCHMARK(BM_FillAndPaintBalanceChartBars)->Unit(benchmark::kMillisecond);
+void BM_FillAndPaintBalanceChartLines(benchmark::State& state) { fillAndPaint(state, false); }
+BENCHMARK(BM_FillAndPaintBalanceChartLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -286,7 +286,8 @@ BalanceChartData balanceChartData(const QString& uid)
                                           "ORDER BY Datum"),
                            {idOf(uid)});
     while (q.next()) {
-        const QVariant date = q.value(0);
+        // The shown date once per row, not once per series.
+        const QVariant date = isoToDisplayDate(q.value(0).toString());
         d.total.rows.append({realOf(q.value(1)), date});
         d.intake.rows.append({realOf(q.value(2)), date});
         d.difference.rows.append({realOf(q.value(3)), date});

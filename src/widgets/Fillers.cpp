@@ -464,8 +464,16 @@ void fitValueAxis(QChart* chart, QValueAxis* axis)
                 for (int i = 0; i < set->count(); ++i) take(set->at(i));
     }
     if (!any || hi <= lo) hi = lo + 1;
+    // Every change of the range lays the whole chart out again: when the values span what they
+    // spanned at the last fit and the axis still shows its result, nothing is to be done.
+    const QPointF span(lo, hi);
+    if (axis->property("kvFitSpan").toPointF() == span && axis->property("kvFitSpan").isValid() &&
+        axis->property("kvFitRange").toPointF() == QPointF(axis->min(), axis->max()))
+        return;
     axis->setRange(lo, hi + (hi - lo) * 0.05);
     axis->applyNiceNumbers();
+    axis->setProperty("kvFitSpan", span);
+    axis->setProperty("kvFitRange", QPointF(axis->min(), axis->max()));
 }
 
 }  // namespace

@@ -248,15 +248,31 @@ private slots:
         QVERIFY(intakeLine->isVisible());
         QCOMPARE(intakeLine->points(), (QList<QPointF>{{0, 1800}, {1, 2000}}));
         QVERIFY(!series.at(4)->isVisible());
-        for (QAbstractAxis* axis : balanceChartPage()->chart()->axes(Qt::Horizontal))  // one date axis
-            QCOMPARE(axis->isVisible(), axis->type() == QAbstractAxis::AxisTypeCategory);
+        const QList<QAbstractAxis*> dateAxes = balanceChartPage()->chart()->axes(Qt::Horizontal);
+        QCOMPARE(dateAxes.size(), 1);  // the dates of the lines, none left over from the bars
+        QCOMPARE(dateAxes.first()->type(), QAbstractAxis::AxisTypeCategory);
+        QCOMPARE(balancePointText(intakeLine, 1, 2000), QStringLiteral("14.03.2024: 2000 KCal"));
         QCOMPARE(intakeLine->property("pointLabels").toStringList(), (QStringList{" 13.03.2024", " 14.03.2024"}));
+
+        // A long history: the axis names the period instead of a thousand unreadable dates.
+        db->exec("DELETE FROM VerbrauchDif");
+        for (int d = 0; d < 130; ++d)
+            db->exec("INSERT INTO VerbrauchDif (uid, Datum, Gesamtverbrauch, Einnahme, Differenz) VALUES (?,?,2000,1900,-100)",
+                     {ben.toLongLong(), QDate(2024, 1, 1).addDays(d).toString(Qt::ISODate)});
+        balanceChartPage()->Balken->click();
+        const QList<QAbstractAxis*> longAxes = balanceChartPage()->chart()->axes(Qt::Horizontal);
+        QCOMPARE(longAxes.size(), 1);
+        QCOMPARE(longAxes.first()->type(), QAbstractAxis::AxisTypeValue);
+        QCOMPARE(longAxes.first()->titleText(), QStringLiteral("01.01.2024 – 09.05.2024 (130 Tage)"));
+        QCOMPARE(totalBars->barSets().first()->count(), 130);
+        QVERIFY(!totalBars->isLabelsVisible());
+        QCOMPARE(balancePointText(totalBars, 129, 2000), QStringLiteral("09.05.2024: 2000 KCal"));
 
         subPages->setCurrentIndex(2);
         QTableWidget* table = balanceOverviewPage()->vverb;
-        QCOMPARE(table->rowCount(), 2);
-        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("13.03.2024"));
-        QCOMPARE(table->item(1, 3)->text(), QStringLiteral("1920"));
+        QCOMPARE(table->rowCount(), 130);
+        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("01.01.2024"));
+        QCOMPARE(table->item(1, 3)->text(), QStringLiteral("2000"));
         QCOMPARE(table->horizontalHeaderItem(5)->text(), QStringLiteral("Differenz"));
     }
 };

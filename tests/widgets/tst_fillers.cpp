@@ -294,6 +294,13 @@ void TestFillers::chartSeries()
     auto* values = qobject_cast<QValueAxis*>(chart.axes(Qt::Vertical, line).value(0));
     QVERIFY(values && values->min() <= 0 && values->max() >= 717);
     QVERIFY(chart.legend()->markers(line).value(0)->isVisible());
+    // The same values again leave the fitted axis alone, but an axis changed meanwhile is fitted anew.
+    const double fittedMax = values->max();
+    QVERIFY(db_putingraph(&chart, *rows, 0, QColor(9, 91, 149)));
+    QCOMPARE(values->max(), fittedMax);
+    values->setRange(0, 5);
+    QVERIFY(db_putingraph(&chart, *rows, 0, QColor(9, 91, 149)));
+    QCOMPARE(values->max(), fittedMax);
 
     // Filling again replaces the points and labels; repeated labels stay apart on the axis.
     QVERIFY(db_putingraph(&chart, *table("SELECT 1, 'a' UNION ALL SELECT 2, 'a'"), 0, QColor(Qt::red)));

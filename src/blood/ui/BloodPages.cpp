@@ -199,7 +199,14 @@ void BloodPages::fillValueTable()
 
 void BloodPages::loadDates()
 {
-    if (!hasCurrentUser()) return;
+    if (!hasCurrentUser()) {
+        // No user (the last one was deleted): no tests to offer.
+        const QSignalBlocker quietDates(m_input->ComboBox1);
+        const QSignalBlocker quietYears(m_chart->blut_jahr);
+        m_input->ComboBox1->clear();
+        m_chart->blut_jahr->clear();
+        return;
+    }
     const QString remembered = shownDate();
     QComboBox* list = m_input->ComboBox1;
     {

@@ -1,5 +1,6 @@
 #include "energy/ui/BalancePages.h"
 
+#include "db/Values.h"
 #include "energy/Expenditure.h"
 #include "users/KalveraUser.h"
 #include "widgets/Fillers.h"
@@ -11,6 +12,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,12 +20,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QToolTip>
+#include <QValueAxis>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
-// Bars carry their values only while they can be read.
+// Bars carry their values only while they can be read, the axis its dates likewise.
 constexpr int kMaxLabelledBars = 31;
+constexpr int kMaxDateLabels = 120;
 
 QLabel* legendText(const QString& text, const QColor& colour, QWidget* parent)
 {
@@ -56,8 +62,46 @@ QChart* makeBalanceChart()
         s->setName(n);
         chart->addSeries(s);
     }
+    // One value axis for all of them.
+    auto* values = new QValueAxis(chart);
+    chart->addAxis(values, Qt::AlignLeft);
+    for (QAbstractSeries* s : chart->series()) s->attachAxis(values);
     return chart;
 }
+
+namespace {
+
+// The date axis for the kind of series shown (the three of them from `first`): the dates as
+// categories while they can be read; for a longer history a plain axis over the days, whose
+// dates the tooltips give. Laying out a thousand date labels would take the chart far longer
+// than its filling.
+void prepareDateAxis(QChart* chart, const QList<QAbstractSeries*>& series, int first, bool bars, int rows,
+                     const BalanceChartData& data)
+{
+    for (QAbstractAxis* a : chart->axes(Qt::Horizontal)) {
+        chart->removeAxis(a);
+        delete a;
+    }
+    QAbstractAxis* axis = nullptr;
+    if (rows > kMaxDateLabels) {
+        auto* days = new QValueAxis;
+        days->setLabelsVisible(false);
+        days->setTickCount(2);
+        days->setTitleText(QStringLiteral("%1 – %2 (%3 Tage)")
+                               .arg(data.total.text(0, 1), data.total.text(rows - 1, 1))
+                               .arg(rows));
+        axis = days;
+    } else if (bars) {
+        axis = new QBarCategoryAxis;
+    } else {
+        axis = new QCategoryAxis;
+    }
+    axis->setLabelsAngle(-90);
+    chart->addAxis(axis, Qt::AlignBottom);
+    for (int i = first; i < first + 3; ++i) series.at(i)->attachAxis(axis);
+}
+
+}  // namespace
 
 void fillBalanceChart(QChart* chart, const QString& uid, bool bars)
 {
@@ -69,29 +113,43 @@ void fillBalanceChart(QChart* chart, const QString& uid, bool bars)
     }
     chart->setTitle(QStringLiteral("Diagramm"));
     const BalanceChartData data = balanceChartData(uid);
+    const int rows = data.total.rowCount();
     const int first = bars ? 4 : 0;
+    prepareDateAxis(chart, all, first, bars, rows, data);
+    // The spare fourth line series, never shown, holds the lowest and highest value of all three:
+    // the value axis fitted to the first series already spans the others, so that the chart
+    // lays out its thousands of bars once instead of after every series.
+    if (auto* keeper = qobject_cast<QLineSeries*>(all.at(3))) {
+        double lo = 0, hi = 0;
+        for (const DbTable* t : {&data.total, &data.intake, &data.difference})
+            for (const QVariantList& row : t->rows) {
+                lo = std::min(lo, row.value(0).toDouble());
+                hi = std::max(hi, row.value(0).toDouble());
+            }
+        keeper->replace({QPointF(0, lo), QPointF(0, hi)});
+    }
     db_putingraph(chart, data.total, first, balanceTotalColour());
     db_putingraph(chart, data.intake, first + 1, balanceIntakeColour());
     db_putingraph(chart, data.difference, first + 2, balanceDifferenceColour());
     chart->legend()->hide();
-    const bool labelled = data.total.rowCount() <= kMaxLabelledBars;
+    if (auto* days = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).value(0)))
+        days->setRange(-0.5, std::max(rows, 1) - 0.5);
     for (int i = first; i < first + 3; ++i) {
         if (auto* bar = qobject_cast<QBarSeries*>(all.at(i))) {
-            bar->setLabelsVisible(labelled);
+            bar->setLabelsVisible(rows <= kMaxLabelledBars);
             bar->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-            for (QBarSet* set : bar->barSets()) set->setLabelColor(Qt::black);
+            for (QBarSet* set : bar->barSets()) {
+                set->setLabelColor(Qt::black);
+                set->setPen(Qt::NoPen);  // flat bars; outlines would only darken narrow ones
+            }
         }
     }
-    // Dates as axis labels while they can be read; always at an angle. The date axis of the
-    // hidden kind of series is hidden with them.
-    for (QAbstractAxis* axis : chart->axes(Qt::Horizontal)) {
-        axis->setLabelsAngle(-90);
-        axis->setLabelsVisible(data.total.rowCount() <= 120);
-        bool used = false;
-        for (QAbstractSeries* s : chart->series())
-            if (s->isVisible() && s->attachedAxes().contains(axis)) used = true;
-        axis->setVisible(used);
-    }
+}
+
+QString balancePointText(const QAbstractSeries* series, int index, double value)
+{
+    const QStringList labels = series->property("pointLabels").toStringList();
+    return QStringLiteral("%1: %2 KCal").arg(labels.value(index).trimmed(), round2Text(value));
 }
 
 BalanceChartPage::BalanceChartPage(QWidget* parent) : QWidget(parent)
@@ -101,6 +159,9 @@ BalanceChartPage::BalanceChartPage(QWidget* parent) : QWidget(parent)
     Chart1 = new QChartView(makeBalanceChart(), this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setRenderHint(QPainter::Antialiasing);
+    // A refill replaces thousands of bars at once: one update of the whole view instead of
+    // collecting each bar's area.
+    Chart1->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     layout->addWidget(Chart1, 1);
 
     auto* legend = new QHBoxLayout;
@@ -132,6 +193,20 @@ BalanceChartPage::BalanceChartPage(QWidget* parent) : QWidget(parent)
     options->addWidget(drucken);
     layout->addLayout(options);
 
+    // The date and value of a point under the mouse.
+    for (QAbstractSeries* s : chart()->series()) {
+        if (auto* line = qobject_cast<QLineSeries*>(s)) {
+            line->setPointsVisible(false);
+            connect(line, &QLineSeries::hovered, this, [line](const QPointF& p, bool on) {
+                if (on) QToolTip::showText(QCursor::pos(), balancePointText(line, qRound(p.x()), p.y()));
+            });
+        } else if (auto* bar = qobject_cast<QBarSeries*>(s)) {
+            connect(bar, &QBarSeries::hovered, this, [bar](bool on, int index, QBarSet* set) {
+                if (on) QToolTip::showText(QCursor::pos(), balancePointText(bar, index, set->at(index)));
+            });
+        }
+    }
+
     connect(Balken, &QRadioButton::clicked, this, &BalanceChartPage::zeigegraph);
     connect(Linie, &QRadioButton::clicked, this, &BalanceChartPage::zeigegraph);
     connect(drucken, &QPushButton::clicked, this, [this] {
@@ -149,11 +224,9 @@ void BalanceChartPage::setPrintHandler(std::function<void(QChartView*)> handler)
 
 void BalanceChartPage::zeigegraph()
 {
-    if (!hasCurrentUser()) {
-        fillBalanceChart(chart(), QStringLiteral("0"), Balken->isChecked());
-        return;
-    }
-    fillBalanceChart(chart(), currentUser().UserId, Balken->isChecked());
+    // Bars are upright rectangles: smoothing their edges only costs time with many of them.
+    Chart1->setRenderHint(QPainter::Antialiasing, !Balken->isChecked());
+    fillBalanceChart(chart(), hasCurrentUser() ? currentUser().UserId : QStringLiteral("0"), Balken->isChecked());
 }
 
 BalanceOverviewPage::BalanceOverviewPage(QWidget* parent) : QWidget(parent)
