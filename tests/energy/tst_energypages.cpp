@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(balancePointText(intakeLine, 1, 2000), QStringLiteral("14.03.2024: 2000 KCal"));
         QCOMPARE(intakeLine->property("pointLabels").toStringList(), (QStringList{" 13.03.2024", " 14.03.2024"}));
 
-        // A long history: the axis names the period instead of a thousand unreadable dates.
+        // A long history: the title names the period instead of a thousand unreadable dates.
         db->exec("DELETE FROM VerbrauchDif");
         for (int d = 0; d < 130; ++d)
             db->exec("INSERT INTO VerbrauchDif (uid, Datum, Gesamtverbrauch, Einnahme, Differenz) VALUES (?,?,2000,1900,-100)",
@@ -263,7 +263,7 @@ private slots:
         const QList<QAbstractAxis*> longAxes = balanceChartPage()->chart()->axes(Qt::Horizontal);
         QCOMPARE(longAxes.size(), 1);
         QCOMPARE(longAxes.first()->type(), QAbstractAxis::AxisTypeValue);
-        QCOMPARE(longAxes.first()->titleText(), QStringLiteral("01.01.2024 – 09.05.2024 (130 Tage)"));
+        QCOMPARE(balanceChartPage()->chart()->title(), QStringLiteral("Diagramm: 01.01.2024 – 09.05.2024 (130 Tage)"));
         QCOMPARE(totalBars->barSets().first()->count(), 130);
         QVERIFY(!totalBars->isLabelsVisible());
         QCOMPARE(balancePointText(totalBars, 129, 2000), QStringLiteral("09.05.2024: 2000 KCal"));

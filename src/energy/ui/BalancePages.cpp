@@ -64,6 +64,7 @@ QChart* makeBalanceChart()
     }
     // One value axis for all of them.
     auto* values = new QValueAxis(chart);
+    values->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(values, Qt::AlignLeft);
     for (QAbstractSeries* s : chart->series()) s->attachAxis(values);
     return chart;
@@ -72,8 +73,8 @@ QChart* makeBalanceChart()
 namespace {
 
 // The date axis for the kind of series shown (the three of them from `first`): the dates as
-// categories while they can be read; for a longer history a plain axis over the days, whose
-// dates the tooltips give. Laying out a thousand date labels would take the chart far longer
+// categories while they can be read; for a longer history a plain axis over the days, the
+// period in the chart's title and each day's date in the tooltips. Laying out a thousand date labels would take the chart far longer
 // than its filling.
 void prepareDateAxis(QChart* chart, const QList<QAbstractSeries*>& series, int first, bool bars, int rows,
                      const BalanceChartData& data)
@@ -87,16 +88,16 @@ void prepareDateAxis(QChart* chart, const QList<QAbstractSeries*>& series, int f
         auto* days = new QValueAxis;
         days->setLabelsVisible(false);
         days->setTickCount(2);
-        days->setTitleText(QStringLiteral("%1 – %2 (%3 Tage)")
-                               .arg(data.total.text(0, 1), data.total.text(rows - 1, 1))
-                               .arg(rows));
+        chart->setTitle(QStringLiteral("Diagramm: %1 – %2 (%3 Tage)")
+                            .arg(data.total.text(0, 1), data.total.text(rows - 1, 1))
+                            .arg(rows));
         axis = days;
     } else if (bars) {
         axis = new QBarCategoryAxis;
     } else {
         axis = new QCategoryAxis;
     }
-    axis->setLabelsAngle(-90);
+    if (rows <= kMaxDateLabels) axis->setLabelsAngle(-90);
     chart->addAxis(axis, Qt::AlignBottom);
     for (int i = first; i < first + 3; ++i) series.at(i)->attachAxis(axis);
 }
@@ -111,7 +112,7 @@ void fillBalanceChart(QChart* chart, const QString& uid, bool bars)
         if (auto* bar = qobject_cast<QBarSeries*>(s)) bar->clear();
         s->setVisible(false);
     }
-    chart->setTitle(QStringLiteral("Diagramm"));
+    chart->setTitle(QStringLiteral("Diagramm"));  // a long history adds its period
     const BalanceChartData data = balanceChartData(uid);
     const int rows = data.total.rowCount();
     const int first = bars ? 4 : 0;

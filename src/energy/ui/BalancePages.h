@@ -57,7 +57,7 @@ QColor balanceDifferenceColour();
 // Fills the chart's series for the user's balances: with bars the bar series 4, 5 and 6,
 // else the line series 0, 1 and 2 (through the chart filler); the others are emptied.
 // The chart must hold the page's eight series. Values are shown on bars when there are few;
-// the dates are the axis labels up to 120 days, beyond that the axis names the period and the
+// the dates are the axis labels up to 120 days, beyond that the title names the period and the
 // tooltips give each point's date.
 void fillBalanceChart(QChart* chart, const QString& uid, bool bars);
 // A chart with the eight series of the page (four line series, then four bar series).
