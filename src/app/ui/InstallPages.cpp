@@ -5,6 +5,8 @@
 #include "day/ui/DayPages.h"
 #include "energy/ui/EnergyPages.h"
 #include "food/ui/FoodPages.h"
+#include "plans/ui/PlanPages.h"
+#include "reports/ui/ReportPages.h"
 #include "users/ui/UserPages.h"
 
 // One include and one call per subsystem that has pages.
@@ -16,6 +18,8 @@ void installSubsystemPages(TForm1& mainWindow)
     installFoodPages(mainWindow);
     installUserPages(mainWindow);
     installDatabaseMenu(mainWindow);
+    installPlanPages(mainWindow);
+    installReportPages(mainWindow);
     installEnergyPages(mainWindow);
     installBloodPages(mainWindow);
 }
