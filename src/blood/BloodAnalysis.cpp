@@ -2,13 +2,9 @@
 
 #include "db/Values.h"
 
-#include <QStringList>
-
 namespace {
 
 QString optionalText(std::optional<double> v) { return v ? round2Text(*v) : QString(); }
-
-QString cell(const QString& text) { return QStringLiteral("<td>") + text.toHtmlEscaped() + QStringLiteral("</td>"); }
 
 }  // namespace
 
@@ -65,24 +61,12 @@ RangeChartPoints rangeChartPoints(const BloodAnalysisRow& row, bool percent)
             percentOfUpper(row.result, row.range)};
 }
 
-QString bloodReportHtml(const BloodReport& report)
+ReportTable bloodAnalysisTable(const QList<BloodAnalysisRow>& rows)
 {
-    QStringList html;
-    html << QStringLiteral("<table class=\"tab_std\" width=\"100%\"><tr>")
-         << QStringLiteral("<td align=\"left\" class=\"header\">") + report.userName.toHtmlEscaped() + QStringLiteral("</td>")
-         << QStringLiteral("<td align=\"right\" class=\"header\">Blutbild vom: ") + report.date.toHtmlEscaped() +
-                QStringLiteral("</td>")
-         << QStringLiteral("</tr></table>");
-    if (!report.chartPicture.isEmpty())
-        html << QStringLiteral("<p><img src=\"") + report.chartPicture.toHtmlEscaped() +
-                    QStringLiteral("\" alt=\"Diagramm der Blutwerte\"></p>");
-    html << QStringLiteral("<br><br><br>");
-    html << QStringLiteral("<table class=\"tab_std\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">")
-         << QStringLiteral("<tr><th>Bezeichnung</th><th>Ergebnis</th><th>Min. Bereich</th><th>Max. Bereich</th>"
-                           "<th>Auswertung</th></tr>");
-    for (const BloodAnalysisRow& r : report.rows)
-        html << QStringLiteral("<tr>") + cell(r.caption) + cell(r.resultText()) + cell(r.lowerText()) + cell(r.upperText()) +
-                    cell(ratingText(r.rating)) + QStringLiteral("</tr>");
-    html << QStringLiteral("</table>");
-    return html.join(QLatin1Char('\n'));
+    ReportTable t;
+    t.headers = {QStringLiteral("Bezeichnung"), QStringLiteral("Ergebnis"), QStringLiteral("Min. Bereich"),
+                 QStringLiteral("Max. Bereich"), QStringLiteral("Auswertung")};
+    for (const BloodAnalysisRow& r : rows)
+        t.rows.append({r.caption, r.resultText(), r.lowerText(), r.upperText(), ratingText(r.rating)});
+    return t;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The analysis of one blood test: every blood value's result rated against its reference
 // range (a woman's values against the women's bounds where they differ), the points of the
-// range chart, absolute or in per cent of the upper bound, and the analysis report as HTML.
+// range chart, absolute or in per cent of the upper bound, and the rows of the analysis report.
 #include "blood/BloodValues.h"
+#include "reports/ReportHtml.h"
 
 #include <QList>
 #include <QString>
@@ -45,14 +46,6 @@ struct RangeChartPoints {
 };
 RangeChartPoints rangeChartPoints(const BloodAnalysisRow& row, bool percent);
 
-// What the analysis report shows.
-struct BloodReport {
-    QString userName;
-    QString date;          // "dd.mm.yyyy"
-    QString chartPicture;  // address of the saved range chart (file URL), empty: no picture
-    QList<BloodAnalysisRow> rows;
-};
-// The body of the analysis report (no page head or footer): a table of the user's name and
-// "Blutbild vom: " + date, the range chart picture, three line breaks and the analysis table.
-// Every data value is HTML-escaped.
-QString bloodReportHtml(const BloodReport& report);
+// The analysis list as the analysis report prints it ("Bezeichnung", "Ergebnis",
+// "Min. Bereich", "Max. Bereich", "Auswertung"); the report escapes every cell.
+ReportTable bloodAnalysisTable(const QList<BloodAnalysisRow>& rows);

@@ -248,12 +248,12 @@ bool deleteBloodTest(const QString& uid, const QString& date, QString* error)
                          error);
 }
 
-QString overwriteQuestion(const QString& date)
+QString bloodOverwriteQuestion(const QString& date)
 {
     return QStringLiteral("Es wurde schon ein Blutbild zu dem Datum \"") + date + QStringLiteral("\" gespeichert. Überschreiben?");
 }
 
-QString deleteTestQuestion(const QString& date)
+QString bloodDeleteQuestion(const QString& date)
 {
     return QStringLiteral("Das Blutbild vom \"") + date + QStringLiteral("\" wird gelöscht.  Fortfahren?");
 }

@@ -108,8 +108,8 @@ BloodSaveResult saveBloodTest(const BloodValueSet& set, const QString& uid, cons
 bool deleteBloodTest(const QString& uid, const QString& date, QString* error = nullptr);
 
 // Messages of the page.
-QString overwriteQuestion(const QString& date);
-QString deleteTestQuestion(const QString& date);
+QString bloodOverwriteQuestion(const QString& date);
+QString bloodDeleteQuestion(const QString& date);
 QString wrongDateMessage(const QString& text);
 // A typed date ("d.m.yyyy" or "dd.mm.yyyy") in the form "dd.mm.yyyy"; empty when it is none.
 QString normalizeTestDate(const QString& text);

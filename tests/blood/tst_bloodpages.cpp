@@ -1,6 +1,7 @@
 // The page "Blutbild" as a user drives it: entering and saving a test with the overwrite
 // question, calendar clicks, deleting, the year chart, the analysis with per-cent points and
 // the report in the preview, and the switch of the user.
+#include "RecordingReportOutput.h"
 #include "TestSupport.h"
 
 #include "app/Paths.h"
@@ -9,6 +10,8 @@
 #include "app/ui/MainWindow.h"
 #include "blood/ui/BloodPages.h"
 #include "db/DataRoutines.h"
+#include "reports/ui/ReportPreview.h"
+#include "reports/ui/ReportPrinter.h"
 #include "users/KalveraUser.h"
 #include "widgets/TOstListview.h"
 
@@ -239,10 +242,13 @@ private slots:
         QCOMPARE(caption, QStringLiteral("Analyse vom 03.02.2024"));
         pages->analysis()->drucken->click();
         QVERIFY(previewShown);
-        const QString html = pages->preview()->browser->toHtml();
+        const QString html = pages->preview()->currentHtml();
         QVERIFY(html.contains(QStringLiteral("Blutbild vom: 03.02.2024")));
         QVERIFY(html.contains(QStringLiteral("&lt;i&gt;Anna&lt;/i&gt;")));  // the name is text, not markup
         QVERIFY(QFileInfo::exists(tempDir() + QStringLiteral("GR_") + anna + QStringLiteral(".png")));
+        QVERIFY(html.contains(QStringLiteral("GR_") + anna + QStringLiteral(".png")));
+        QVERIFY(html.contains(QStringLiteral("kein Wert")));
+        QVERIFY(QFileInfo::exists(pages->preview()->currentFile()));
     }
 
     void anotherUserSeesOnlyTheirTests()
@@ -276,6 +282,16 @@ private slots:
         QCOMPARE(bloodPages()->analysis()->blut_lv->row(1)->text(5), QStringLiteral("Wert zu hoch"));
         bloodPages()->analysis()->drucken->click();
         QCOMPARE(subPages->currentIndex(), 3);
+        QVERIFY(bloodPages()->preview()->currentHtml().contains(QStringLiteral("Blutbild vom: 03.02.2024")));
+
+        // "Drucken" of the year chart: the chart print of the reports, printed at once.
+        RecordingReportOutput out;
+        bloodPages()->chart()->blut_check->item(0)->setCheckState(Qt::Checked);
+        bloodPages()->chart()->drucken->click();
+        QCOMPARE(out.printed.size(), 1);
+        QVERIFY(ReportPrinter::instance()->dayPreview()->currentHtml().contains(QStringLiteral("blut_chart.bmp")));
+        QVERIFY(QFileInfo::exists(tempDir() + QStringLiteral("blut_chart.bmp")));
+        QVERIFY2(msgs->errors.isEmpty(), qPrintable(msgs->errors.join('\n')));
     }
 };
 

@@ -1,11 +1,12 @@
 // Blood values without windows: the checked column names, the set read from Blutwert, saving,
 // overwriting and loading tests, the rating at and around the bounds, per-cent points, women's
-// ranges, the year lists and the analysis report.
+// ranges, the year lists and the rows of the analysis report.
 #include "TestSupport.h"
 
 #include "blood/BloodAnalysis.h"
 #include "blood/BloodValues.h"
 #include "db/DataRoutines.h"
+#include "reports/ReportBuilders.h"
 
 #include <QtTest>
 
@@ -247,12 +248,8 @@ private slots:
         QCOMPARE(series.at(1).points.text(1, 0), QStringLiteral("7"));
     }
 
-    void reportEscapesEveryValue()
+    void reportRows()
     {
-        BloodReport report;
-        report.userName = QStringLiteral("<b>Anna & \"Co\"</b>");
-        report.date = QStringLiteral("14.03.2024");
-        report.chartPicture = QStringLiteral("file:///tmp/GR_1.png\" onerror=\"x");
         BloodAnalysisRow row;
         row.caption = QStringLiteral("<script>alert(1)</script> (mg/dl)");
         row.result = 4.567;
@@ -262,16 +259,21 @@ private slots:
         missing.caption = QStringLiteral("Eisen (µg/dl)");
         missing.range = {50, 175};
         missing.rating = BloodRating::Missing;
-        report.rows = {row, missing};
-        const QString html = bloodReportHtml(report);
+        const ReportTable table = bloodAnalysisTable({row, missing});
+        QCOMPARE(table.headers, (QStringList{"Bezeichnung", "Ergebnis", "Min. Bereich", "Max. Bereich", "Auswertung"}));
+        QCOMPARE(table.rows.at(0), (QStringList{row.caption, "4.57", "4", "", "erreicht"}));
+        QCOMPARE(table.rows.at(1), (QStringList{"Eisen (µg/dl)", "", "50", "175", "kein Wert"}));
+
+        // In the printed page every value is text, not markup.
+        BloodAnalysisReport report;
+        report.userName = QStringLiteral("<b>Anna & \"Co\"</b>");
+        report.date = QStringLiteral("14.03.2024");
+        report.rows = table;
+        const QString html = bloodAnalysisHtml(report, ReportFrame{});
         QVERIFY(!html.contains(QStringLiteral("<b>Anna")));
         QVERIFY(!html.contains(QStringLiteral("<script>")));
-        QVERIFY(!html.contains(QStringLiteral("\" onerror")));
-        QVERIFY(html.contains(QStringLiteral("&lt;b&gt;Anna &amp; &quot;Co&quot;&lt;/b&gt;")));
+        QVERIFY(html.contains(QStringLiteral("&lt;script&gt;")));
         QVERIFY(html.contains(QStringLiteral("Blutbild vom: 14.03.2024")));
-        QVERIFY(html.contains(QStringLiteral("<td>4.57</td><td>4</td><td></td><td>erreicht</td>")));
-        QVERIFY(html.contains(QStringLiteral("<td></td><td>50</td><td>175</td><td>kein Wert</td>")));
-        QCOMPARE(html.count(QStringLiteral("<br>")), 3);
     }
 };
 

@@ -1,6 +1,7 @@
 // The page "Verbrauch" as a user drives it in the main window: the hours dialog, adding,
 // replacing, removing and clearing activities, the balance shown in its colour, own activity
-// types, a profile without weight, the balance chart and the overview.
+// types, a profile without weight, the balance chart with its print and the overview.
+#include "RecordingReportOutput.h"
 #include "TestSupport.h"
 
 #include "app/Paths.h"
@@ -14,6 +15,8 @@
 #include "energy/ui/BalancePages.h"
 #include "energy/ui/EnergyPages.h"
 #include "energy/ui/ExpenditureInputPage.h"
+#include "reports/ui/ReportPreview.h"
+#include "reports/ui/ReportPrinter.h"
 #include "users/KalveraUser.h"
 #include "widgets/TOstListview.h"
 
@@ -23,6 +26,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -241,7 +245,17 @@ private slots:
         QCOMPARE(qobject_cast<QBarSeries*>(series.at(6))->barSets().first()->at(0), -120.0);  // 13.03.: 1800 - 1920
         QVERIFY(!series.at(0)->isVisible());
         QVERIFY(!balanceChartPage()->chart()->legend()->isVisible());
-        QVERIFY(!balanceChartPage()->drucken->isEnabled());
+
+        // "Drucken": the chart print of the reports, shown in the day preview and printed at once.
+        RecordingReportOutput out;
+        QVERIFY(balanceChartPage()->drucken->isEnabled());
+        balanceChartPage()->drucken->click();
+        QCOMPARE(out.printed.size(), 1);
+        QVERIFY(out.printed.first().contains(QStringLiteral("Ben")));
+        const QString printedPage = ReportPrinter::instance()->dayPreview()->currentHtml();
+        QVERIFY(printedPage.contains(QStringLiteral("graph3.bmp")));
+        QVERIFY(QFileInfo::exists(tempDir() + QStringLiteral("graph3.bmp")));
+        QVERIFY2(msgs->errors.isEmpty(), qPrintable(msgs->errors.join('\n')));
 
         balanceChartPage()->Linie->click();
         auto* intakeLine = qobject_cast<QLineSeries*>(series.at(1));

@@ -10,6 +10,11 @@
 #include "db/Database.h"
 #include "db/Platform.h"
 #include "db/Values.h"
+#include "reports/ReportBuilders.h"
+#include "reports/ReportData.h"
+#include "reports/ui/ChartPictures.h"
+#include "reports/ui/ReportPreview.h"
+#include "reports/ui/ReportPrinter.h"
 #include "users/KalveraUser.h"
 #include "widgets/Fillers.h"
 #include "widgets/TOstListview.h"
@@ -30,8 +35,6 @@
 #include <QScatterSeries>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTextBrowser>
-#include <QUrl>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -98,7 +101,7 @@ BloodPages::BloodPages(QWidget* inputSheet, QWidget* chartSheet, QWidget* analys
     m_input = new BloodInputPage(inputSheet);
     m_chart = new BloodChartPage(chartSheet);
     m_analysis = new BloodAnalysisPage(analysisSheet);
-    m_preview = new BloodPreviewPage(previewSheet);
+    m_preview = new ReportPreview(QStringLiteral("blut_preview"), previewSheet);
     put(inputSheet, m_input);
     put(chartSheet, m_chart);
     put(analysisSheet, m_analysis);
@@ -282,7 +285,7 @@ void BloodPages::speichernClick()
     }
     m_input->dat_blut->setText(date);
     const QString uid = currentUser().UserId;
-    if (hasBloodTest(uid, date) && !askYesNo(overwriteQuestion(date))) return;
+    if (hasBloodTest(uid, date) && !askYesNo(bloodOverwriteQuestion(date))) return;
     const BloodSaveResult r = saveBloodTest(m_set, uid, date, typedEntries());
     if (!r.ok) {
         showError(r.error);
@@ -307,7 +310,7 @@ void BloodPages::tagLoeschenClick()
 {
     const QString date = shownDate();
     if (!hasCurrentUser() || itemOfDate(date) < 0) return;
-    if (!askYesNo(deleteTestQuestion(date))) return;
+    if (!askYesNo(bloodDeleteQuestion(date))) return;
     QString error;
     if (!deleteBloodTest(currentUser().UserId, date, &error)) {
         showError(error);
@@ -456,16 +459,16 @@ void BloodPages::report()
         showInfo(QStringLiteral("Bitte wählen Sie erst ein gespeichertes Blutbild aus."));
         return;
     }
-    BloodReport r;
+    BloodAnalysisReport r;
     r.userName = hasCurrentUser() ? currentUser().Username : QString();
     r.date = shownDate();
-    r.rows = m_rows;
+    r.rows = bloodAnalysisTable(m_rows);
     // The range chart as a picture beside the report, named after the user.
     QDir().mkpath(tempDir());
     const QString picture = tempDir() + QStringLiteral("GR_") + (hasCurrentUser() ? currentUser().UserId : QStringLiteral("0")) +
                             QStringLiteral(".png");
-    if (m_analysis->rangeChart->grab().save(picture, "PNG")) r.chartPicture = QUrl::fromLocalFile(picture).toString();
-    m_preview->browser->setHtml(bloodReportHtml(r));
+    if (chartPicture(m_analysis->rangeChart, Qt::white).save(picture, "PNG")) r.chartPicture = picture;
+    if (m_preview->showReport(bloodAnalysisHtml(r, currentReportFrame())).isEmpty()) return;
     if (showPreview) showPreview();
 }
 
@@ -503,6 +506,10 @@ void installBloodPages(TForm1& main)
         QObject::connect(subPages, &QTabWidget::currentChanged, pages, [pages, subPages, analysisSheet](int) {
             if (subPages->currentWidget() == analysisSheet) pages->analyse();
         });
+    // "Drucken" of the year chart: the chart printing of the reports.
+    pages->setChartPrintHandler([pages] {
+        if (ReportPrinter* printer = ReportPrinter::instance()) printer->printCharts({pages->chart()->blut_chart});
+    });
     main.addStartupStep(TForm1::StartupStep::BloodValues, [pages] { pages->startup(); });
     QObject::connect(&AppEvents::instance(), &AppEvents::userChanged, pages, &BloodPages::refreshForUser);
 }

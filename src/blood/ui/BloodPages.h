@@ -6,6 +6,7 @@
 #include "blood/BloodAnalysis.h"
 #include "blood/BloodValues.h"
 #include "blood/ui/BloodSubPages.h"
+#include "reports/ui/ReportPreview.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,7 +26,7 @@ public:
     BloodInputPage* input() const { return m_input; }
     BloodChartPage* chart() const { return m_chart; }
     BloodAnalysisPage* analysis() const { return m_analysis; }
-    BloodPreviewPage* preview() const { return m_preview; }
+    ReportPreview* preview() const { return m_preview; }
     const BloodValueSet& values() const { return m_set; }
 
     // The date shown (the text of the date list), empty when none.
@@ -62,7 +63,7 @@ public Q_SLOTS:
     // The analysis of the shown test.
     void analyse();
     void analysisRowClicked();
-    // The analysis report into the preview.
+    // The analysis report into the preview ("Druck-Vorschau", with printing and PDF).
     void report();
     // After a switch of the user: that user's dates and test.
     void refreshForUser();
@@ -75,7 +76,7 @@ private:
     QPointer<BloodInputPage> m_input;
     QPointer<BloodChartPage> m_chart;
     QPointer<BloodAnalysisPage> m_analysis;
-    QPointer<BloodPreviewPage> m_preview;
+    QPointer<ReportPreview> m_preview;
     BloodValueSet m_set;
     QList<BloodAnalysisRow> m_rows;
     std::function<void()> m_printChart;

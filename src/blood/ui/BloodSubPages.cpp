@@ -23,7 +23,6 @@
 #include <QScatterSeries>
 #include <QSplitter>
 #include <QTableWidget>
-#include <QTextBrowser>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -232,14 +231,4 @@ BloodAnalysisPage::BloodAnalysisPage(QWidget* parent) : QWidget(parent)
     bottom->addWidget(prozentual);
     bottom->addWidget(drucken);
     outer->addLayout(bottom);
-}
-
-BloodPreviewPage::BloodPreviewPage(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("BloodPreviewPage"));
-    auto* layout = new QVBoxLayout(this);
-    browser = new QTextBrowser(this);
-    browser->setObjectName(QStringLiteral("blut_preview"));
-    browser->setOpenLinks(false);
-    layout->addWidget(browser);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The widgets of the page "Blutbild": the entry sub-page (test dates, value table, calendar
-// and entry date), the year chart, the analysis with its range chart and min/max bar, and the
-// preview of the analysis report. They only lay out their controls; BloodPages drives them.
+// and entry date), the year chart and the analysis with its range chart and min/max bar.
+// They only lay out their controls; BloodPages drives them.
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -16,7 +16,6 @@ class QListWidget;
 class QPushButton;
 class QScatterSeries;
 class QTableWidget;
-class QTextBrowser;
 class TMinMax;
 class TOstListview;
 
@@ -74,10 +73,3 @@ public:
     QPushButton* drucken = nullptr;        // "Drucken"
 };
 
-// "Druck-Vorschau".
-class BloodPreviewPage : public QWidget {
-    Q_OBJECT
-public:
-    explicit BloodPreviewPage(QWidget* parent = nullptr);
-    QTextBrowser* browser = nullptr;
-};

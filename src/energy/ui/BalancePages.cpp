@@ -157,13 +157,13 @@ BalanceChartPage::BalanceChartPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("BalanceChartPage"));
     auto* layout = new QVBoxLayout(this);
-    Chart1 = new QChartView(makeBalanceChart(), this);
-    Chart1->setObjectName(QStringLiteral("Chart1"));
-    Chart1->setRenderHint(QPainter::Antialiasing);
+    graph3 = new QChartView(makeBalanceChart(), this);
+    graph3->setObjectName(QStringLiteral("graph3"));
+    graph3->setRenderHint(QPainter::Antialiasing);
     // A refill replaces thousands of bars at once: one update of the whole view instead of
     // collecting each bar's area.
-    Chart1->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
-    layout->addWidget(Chart1, 1);
+    graph3->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    layout->addWidget(graph3, 1);
 
     auto* legend = new QHBoxLayout;
     legend->addWidget(legendText(QStringLiteral("Gesamtverbrauch (KCal)"), balanceTotalColour(), this));
@@ -211,11 +211,11 @@ BalanceChartPage::BalanceChartPage(QWidget* parent) : QWidget(parent)
     connect(Balken, &QRadioButton::clicked, this, &BalanceChartPage::zeigegraph);
     connect(Linie, &QRadioButton::clicked, this, &BalanceChartPage::zeigegraph);
     connect(drucken, &QPushButton::clicked, this, [this] {
-        if (m_print) m_print(Chart1);
+        if (m_print) m_print(graph3);
     });
 }
 
-QChart* BalanceChartPage::chart() const { return Chart1->chart(); }
+QChart* BalanceChartPage::chart() const { return graph3->chart(); }
 
 void BalanceChartPage::setPrintHandler(std::function<void(QChartView*)> handler)
 {
@@ -226,7 +226,7 @@ void BalanceChartPage::setPrintHandler(std::function<void(QChartView*)> handler)
 void BalanceChartPage::zeigegraph()
 {
     // Bars are upright rectangles: smoothing their edges only costs time with many of them.
-    Chart1->setRenderHint(QPainter::Antialiasing, !Balken->isChecked());
+    graph3->setRenderHint(QPainter::Antialiasing, !Balken->isChecked());
     fillBalanceChart(chart(), hasCurrentUser() ? currentUser().UserId : QStringLiteral("0"), Balken->isChecked());
 }
 

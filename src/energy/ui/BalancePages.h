@@ -24,7 +24,7 @@ public:
     void setPrintHandler(std::function<void(QChartView*)> handler);
     QChart* chart() const;
 
-    QChartView* Chart1 = nullptr;
+    QChartView* graph3 = nullptr;
     QRadioButton* Balken = nullptr;       // "Balken"
     QRadioButton* Linie = nullptr;        // "Linie"
     QCheckBox* CheckBox3d = nullptr;      // "3D - Ansicht" (kept; the chart has no 3-D view)

@@ -5,6 +5,8 @@
 #include "energy/Expenditure.h"
 #include "energy/ui/BalancePages.h"
 #include "energy/ui/ExpenditureInputPage.h"
+#include "reports/ui/ReportPreview.h"
+#include "reports/ui/ReportPrinter.h"
 
 #include <QAction>
 #include <QLayout>
@@ -58,6 +60,11 @@ void installEnergyPages(TForm1& main)
         if (QAction* users = window->command(QStringLiteral("Kundenverwaltung1")); users && users->isEnabled())
             users->trigger();
     };
+
+    // "Drucken" of the chart: the chart printing of the reports.
+    chart->setPrintHandler([](QChartView* view) {
+        if (ReportPrinter* printer = ReportPrinter::instance()) printer->printCharts({view});
+    });
 
     // Every day calculation brings the day's balance row up to date.
     installBalanceFollowUp();
