@@ -9,6 +9,7 @@
 #include "app/Startup.h"
 #include "app/ui/MainWindow.h"
 #include "blood/ui/BloodPages.h"
+#include "day/ui/TMinMax.h"
 #include "db/DataRoutines.h"
 #include "reports/ui/ReportPreview.h"
 #include "reports/ui/ReportPrinter.h"
@@ -249,6 +250,44 @@ private slots:
         QVERIFY(html.contains(QStringLiteral("GR_") + anna + QStringLiteral(".png")));
         QVERIFY(html.contains(QStringLiteral("kein Wert")));
         QVERIFY(QFileInfo::exists(pages->preview()->currentFile()));
+    }
+
+    void valueWithoutUpperLimit()
+    {
+        // HDL has a lower bound only: an empty "bis" is no upper limit, not a limit of 0.
+        db->exec("INSERT INTO Blutwert (ID, Bezeichnung, Einheit, von, bis, Ziffer, Kurzbezeichnung, von_W, bis_W) "
+                 "VALUES (4, 'HDL-Cholesterin', 'mg/dl', 40, NULL, 4, 'HDL', 50, NULL)");
+        pages->startup();
+        type("HDL", "95");
+        save("03.02.2024");
+        pages->analyse();
+        BloodAnalysisPage* page = pages->analysis();
+        QTreeWidgetItem* hdl = page->blut_lv->row(2);  // CHOL, HB, HDL, LEU
+        QCOMPARE(hdl->text(1), QStringLiteral("HDL-Cholesterin (mg/dl)"));
+        QCOMPARE(hdl->text(3), QStringLiteral("50"));  // the women's lower bound
+        QCOMPARE(hdl->text(4), QString());
+        QCOMPARE(hdl->text(5), QStringLiteral("erreicht"));
+        auto xs = [](const QScatterSeries* s) {
+            QList<qreal> out;
+            for (const QPointF& p : s->points()) out << p.x();
+            return out;
+        };
+        QVERIFY(xs(page->minSeries).contains(2));
+        QVERIFY(!xs(page->maxSeries).contains(2));
+        QVERIFY(page->reachedSeries->points().contains(QPointF(2, 95)));
+
+        page->blut_lv->setCurrentItem(hdl);
+        QVERIFY(!page->blut_minmax->hasMaximum());
+        QCOMPARE(page->blut_minmax->minPos, 50.0);
+        QCOMPARE(page->blut_minmax->isPos, 95.0);
+        page->blut_lv->setCurrentItem(page->blut_lv->row(3));
+        QVERIFY(page->blut_minmax->hasMaximum());
+        QCOMPARE(page->blut_minmax->maxPos, 10.0);
+
+        pages->report();
+        const QString html = pages->preview()->currentHtml();
+        QVERIFY(html.contains(QStringLiteral("HDL-Cholesterin (mg/dl)")));
+        QVERIFY(!html.contains(QStringLiteral("Wert zu hoch")));
     }
 
     void anotherUserSeesOnlyTheirTests()

@@ -444,10 +444,14 @@ void BloodPages::analysisRowClicked()
     for (const BloodAnalysisRow& r : m_rows) {
         if (r.shortName != key) continue;
         const double lower = r.range.lower.value_or(0);
-        const double upper = r.range.upper.value_or(lower);
         QString caption = r.caption;
         if (!r.result) caption += QStringLiteral(" – kein Wert");
-        m_analysis->blut_minmax->printGraph(caption, lower, upper, r.result.value_or(lower));
+        const double reached = r.result.value_or(lower);
+        // An empty upper bound means no upper limit, not a limit at the lower bound.
+        if (r.range.upper)
+            m_analysis->blut_minmax->printGraph(caption, lower, *r.range.upper, reached);
+        else
+            m_analysis->blut_minmax->printGraphWithoutMaximum(caption, lower, reached);
         return;
     }
 }
