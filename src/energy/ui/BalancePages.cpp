@@ -97,7 +97,10 @@ void prepareDateAxis(QChart* chart, const QList<QAbstractSeries*>& series, int f
     } else {
         axis = new QCategoryAxis;
     }
-    if (rows <= kMaxDateLabels) axis->setLabelsAngle(-90);
+    if (rows <= kMaxDateLabels) {
+        axis->setLabelsAngle(-90);
+        axis->setTruncateLabels(false);  // upright dates are narrow; elided they read as dots
+    }
     chart->addAxis(axis, Qt::AlignBottom);
     for (int i = first; i < first + 3; ++i) series.at(i)->attachAxis(axis);
 }
