@@ -33,10 +33,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QValueAxis>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -176,6 +179,9 @@ void BloodPages::startup()
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
+    // Wide enough for the longest name; the chart keeps the rest of the width.
+    const int wanted = check->sizeHintForColumn(0) + 2 * check->frameWidth() + check->verticalScrollBar()->sizeHint().width() + 8;
+    check->setMinimumWidth(std::min(wanted, 360));
     ComboBox1Change();
 }
 
