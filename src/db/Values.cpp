@@ -28,17 +28,13 @@ QDate strictIsoDate(QStringView text)
     return QDate(y, m, d);
 }
 
-QString twoDigits(int n) { return QString::number(n).rightJustified(2, u'0'); }
 }  // namespace
 
 QString isoToDisplayDate(const QString& iso)
 {
-    QDate d = strictIsoDate(QStringView(iso).left(10));
-    if (!d.isValid()) d = QDate::fromString(iso.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid()) return QString();
-    if (d.year() >= 1000 && d.year() <= 9999)
-        return twoDigits(d.day()) + u'.' + twoDigits(d.month()) + u'.' + QString::number(d.year());
-    return d.toString(QStringLiteral("dd.MM.yyyy"));
+    // A stored text may carry a time after the date.
+    if (!strictIsoDate(QStringView(iso).left(10)).isValid()) return QString();
+    return iso.mid(8, 2) + u'.' + iso.mid(5, 2) + u'.' + iso.left(4);
 }
 
 QString displayToIsoDate(const QString& display)

@@ -308,7 +308,7 @@ private slots:
         pages.reset();
         appSettings() = defaultSettings(programDir());
         db->exec("UPDATE US_ALL SET letzter='1' WHERE pindex=?", {anna.toLongLong()});
-        TForm1 main;
+        MainWindow main;
         main.FormCreate();
         QVERIFY(bloodPages());
         QVERIFY(main.pageContainer(QString::fromLatin1(KalveraPages::BlutEingabe))->isAncestorOf(bloodPages()->input()));

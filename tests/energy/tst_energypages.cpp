@@ -44,7 +44,7 @@ class TestEnergyPages : public QObject {
 private:
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<RecordingMessages> msgs;
-    std::unique_ptr<TForm1> main;
+    std::unique_ptr<MainWindow> main;
     QString ben;
     int dialogs = 0;
 
@@ -87,7 +87,7 @@ private slots:
         db->exec("INSERT INTO Verbrauch (Bezeichnung, kcal) VALUES ('Laufen', 7), ('Schwimmen', 6)");
         db->exec("INSERT INTO DAY_ALL (uid, datum, Kcal) VALUES (?, '2024-03-13', 1800), (?, '2024-03-14', 2000)",
                  {ben.toLongLong(), ben.toLongLong()});
-        main = std::make_unique<TForm1>();
+        main = std::make_unique<MainWindow>();
         main->FormCreate();
         dialogs = 0;
     }
@@ -123,7 +123,7 @@ private slots:
     {
         QVERIFY(page());
         QCOMPARE(page()->verbrauch->count(), 2);  // filled at start
-        main->PageControl1Change(TForm1::PageVerbrauch);
+        main->PageControl1Change(MainWindow::PageVerbrauch);
         QCOMPARE(dates(), (QStringList{"14.03.2024", "13.03.2024"}));
         QCOMPARE(page()->currentDate(), QStringLiteral("14.03.2024"));
         QCOMPARE(page()->Label8->text(), QStringLiteral("1920"));
@@ -171,7 +171,7 @@ private slots:
 
     void refusalsOnThePage()
     {
-        main->PageControl1Change(TForm1::PageVerbrauch);
+        main->PageControl1Change(MainWindow::PageVerbrauch);
         answerMinutes(30);
         page()->verbrauch->setCurrentItem(nullptr);
         page()->addButton->click();
@@ -194,7 +194,7 @@ private slots:
         // A user without protocol days has no date to add to.
         const QString anna = QString::number(db->addUser(QStringLiteral("Anna")));
         QVERIFY(switchCurrentUser(anna));
-        main->PageControl1Change(TForm1::PageVerbrauch);
+        main->PageControl1Change(MainWindow::PageVerbrauch);
         QVERIFY(page()->currentDate().isEmpty());
         msgs->clear();
         page()->addButton->click();
@@ -231,7 +231,7 @@ private slots:
 
     void chartAndOverview()
     {
-        main->PageControl1Change(TForm1::PageVerbrauch);  // balances of 14.03.
+        main->PageControl1Change(MainWindow::PageVerbrauch);  // balances of 14.03.
         page()->datum->setCurrentIndex(1);
         page()->datumChange();                             // and of 13.03.
         QTabWidget* subPages = main->pageControl(QStringLiteral("PageControl5"));

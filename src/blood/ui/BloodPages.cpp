@@ -495,7 +495,7 @@ void BloodPages::refreshForUser()
     m_analysis->blut_lv->clear();
 }
 
-void installBloodPages(TForm1& main)
+void installBloodPages(MainWindow& main)
 {
     QWidget* inputSheet = main.pageContainer(QString::fromLatin1(KalveraPages::BlutEingabe));
     QWidget* chartSheet = main.pageContainer(QString::fromLatin1(KalveraPages::BlutDiagramm));
@@ -504,9 +504,9 @@ void installBloodPages(TForm1& main)
     auto* pages = new BloodPages(inputSheet, chartSheet, analysisSheet, previewSheet, &main);
     installedPages() = pages;
 
-    TForm1* window = &main;
+    MainWindow* window = &main;
     pages->showPreview = [window] {
-        window->showPage(TForm1::PageBlutbild, QString::fromLatin1(KalveraPages::BlutDruckVorschau));
+        window->showPage(MainWindow::PageBlutbild, QString::fromLatin1(KalveraPages::BlutDruckVorschau));
     };
     QTabWidget* subPages = main.pageControl(QStringLiteral("PageControl10"));
     pages->setAnalysisCaption = [subPages, analysisSheet](const QString& caption) {
@@ -520,6 +520,6 @@ void installBloodPages(TForm1& main)
     pages->setChartPrintHandler([pages] {
         if (ReportPrinter* printer = ReportPrinter::instance()) printer->printCharts({pages->chart()->blut_chart});
     });
-    main.addStartupStep(TForm1::StartupStep::BloodValues, [pages] { pages->startup(); });
+    main.addStartupStep(MainWindow::StartupStep::BloodValues, [pages] { pages->startup(); });
     QObject::connect(&AppEvents::instance(), &AppEvents::userChanged, pages, &BloodPages::refreshForUser);
 }

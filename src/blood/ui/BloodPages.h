@@ -13,7 +13,7 @@
 #include <functional>
 
 class QWidget;
-class TForm1;
+class MainWindow;
 
 class BloodPages : public QObject {
     Q_OBJECT
@@ -87,4 +87,4 @@ private:
 BloodPages* bloodPages();
 // Puts the page into the main window: the sub-pages, the start-up step, the sub-page change
 // that analyses, the switch of the user.
-void installBloodPages(TForm1& mainWindow);
+void installBloodPages(MainWindow& mainWindow);

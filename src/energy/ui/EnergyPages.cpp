@@ -40,7 +40,7 @@ ExpenditureInputPage* expenditureInputPage() { return installed().input; }
 BalanceChartPage* balanceChartPage() { return installed().chart; }
 BalanceOverviewPage* balanceOverviewPage() { return installed().overview; }
 
-void installEnergyPages(TForm1& main)
+void installEnergyPages(MainWindow& main)
 {
     QWidget* inputSheet = main.pageContainer(QString::fromLatin1(KalveraPages::VerbrauchEingabe));
     QWidget* chartSheet = main.pageContainer(QString::fromLatin1(KalveraPages::VerbrauchDiagramm));
@@ -54,7 +54,7 @@ void installEnergyPages(TForm1& main)
     installed() = {input, chart, overview};
 
     // A profile without weight: the user management, where the weight is entered.
-    TForm1* window = &main;
+    MainWindow* window = &main;
     input->openUserDialog = [window] {
         if (!window->dialogsAllowed()) return;
         if (QAction* users = window->command(QStringLiteral("Kundenverwaltung1")); users && users->isEnabled())
@@ -79,13 +79,13 @@ void installEnergyPages(TForm1& main)
         else if (shown == overviewSheet)
             overview->fill();
     };
-    main.addPageChangeHandler(TForm1::PageVerbrauch, [input, subPages, inputSheet, showSubPage] {
+    main.addPageChangeHandler(MainWindow::PageVerbrauch, [input, subPages, inputSheet, showSubPage] {
         input->pageActivated();
         if (subPages && subPages->currentWidget() != inputSheet) showSubPage();
     });
     if (subPages) QObject::connect(subPages, &QTabWidget::currentChanged, input, [showSubPage](int) { showSubPage(); });
 
-    main.addStartupStep(TForm1::StartupStep::ActivityList, [input] { input->fillActivityList(); });
+    main.addStartupStep(MainWindow::StartupStep::ActivityList, [input] { input->fillActivityList(); });
 
     AppEvents& events = AppEvents::instance();
     QObject::connect(&events, &AppEvents::userChanged, input, &ExpenditureInputPage::refreshForUser);

@@ -5,9 +5,9 @@
 class BalanceChartPage;
 class BalanceOverviewPage;
 class ExpenditureInputPage;
-class TForm1;
+class MainWindow;
 
-void installEnergyPages(TForm1& mainWindow);
+void installEnergyPages(MainWindow& mainWindow);
 
 // The installed sub-pages (nullptr before installEnergyPages).
 ExpenditureInputPage* expenditureInputPage();

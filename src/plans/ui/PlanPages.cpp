@@ -6,7 +6,7 @@
 #include "day/ui/DayPages.h"
 #include "day/ui/ModalRunner.h"
 #include "day/ui/NutrientSumPanel.h"
-#include "day/ui/TForm23.h"
+#include "day/ui/CalendarDialog.h"
 #include "food/Nutrients.h"
 #include "plans/PlanCalculation.h"
 #include "plans/ui/PlanManagementDialog.h"
@@ -41,7 +41,7 @@ PlanInfoHandler& infoHandler()
 // The plan's stored sums as a list: what is shown until the grouped overview takes over.
 void showPlanSums(const QString& planId, const QString& name)
 {
-    QDialog dialog(TForm1::instance());
+    QDialog dialog(MainWindow::instance());
     dialog.setObjectName(QStringLiteral("planSumsDialog"));
     dialog.setWindowTitle(QStringLiteral("Nährwerte des Plans"));
     dialog.setMinimumSize(440, 500);
@@ -75,7 +75,7 @@ void reloadPlanList()
 
 void setPlanInfoHandler(PlanInfoHandler handler) { infoHandler() = std::move(handler); }
 
-void installPlanPages(TForm1& main)
+void installPlanPages(MainWindow& main)
 {
     QWidget* container = main.pageContainer(QString::fromLatin1(KalveraPages::PlanErstellung));
     if (!container) return;
@@ -84,9 +84,9 @@ void installPlanPages(TForm1& main)
     container->layout()->addWidget(plans);
     page() = plans;
 
-    plans->chooseDay = [plans] { return TForm23::chooseDate(plans); };
+    plans->chooseDay = [plans] { return CalendarDialog::chooseDate(plans); };
     plans->showDayPage = [&main](const QString& date) {
-        main.showPage(TForm1::PageTageseingabe, QString::fromLatin1(KalveraPages::TagEingabe));
+        main.showPage(MainWindow::PageTageseingabe, QString::fromLatin1(KalveraPages::TagEingabe));
         if (DayInputPage* day = dayInputPage()) day->goToDay(date);
     };
     plans->showPlanInfo = [](const QString& planId, const QString& name) {
@@ -97,7 +97,7 @@ void installPlanPages(TForm1& main)
     };
 
     // The page "Ernährungspläne" chosen by the user, and the way back to its first sub-page.
-    main.addPageChangeHandler(TForm1::PageErnaehrungsplaene, [plans] { plans->pageLoad(); });
+    main.addPageChangeHandler(MainWindow::PageErnaehrungsplaene, [plans] { plans->pageLoad(); });
     if (QTabWidget* sub = main.pageControl(QStringLiteral("PageControl7"))) {
         QObject::connect(sub, &QTabWidget::currentChanged, plans, [sub, container, plans](int) {
             if (sub->currentWidget() == container) plans->subPageShown();
@@ -113,8 +113,8 @@ void installPlanPages(TForm1& main)
         manage->setEnabled(true);
     }
 
-    main.addStartupStep(TForm1::StartupStep::PlanFoods, [plans] { plans->ladePLMEplan(); });
-    main.addStartupStep(TForm1::StartupStep::NutrientColumns,
+    main.addStartupStep(MainWindow::StartupStep::PlanFoods, [plans] { plans->ladePLMEplan(); });
+    main.addStartupStep(MainWindow::StartupStep::NutrientColumns,
                         [plans] { plans->sums->setNutrientColumns(nutrients().ActiveNutrients.captions()); });
 
     // The recalculation dialog calculates plans too.
@@ -129,7 +129,7 @@ void installPlanPages(TForm1& main)
         plans->refreshShownPlan();
     });
     QObject::connect(&events, &AppEvents::daysRecalculated, plans, &PlanPage::refreshShownPlan);
-    QObject::connect(&main, &TForm1::displaySettingsChanged, plans, [plans] {
+    QObject::connect(&main, &MainWindow::displaySettingsChanged, plans, [plans] {
         plans->ladePLMEplan();
         plans->refreshShownPlan();
     });
