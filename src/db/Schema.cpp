@@ -112,9 +112,10 @@ QStringList schemaStatements()
     s << R"(CREATE TABLE ERubriken (Rubrik TEXT NOT NULL))";
     s << R"(CREATE TABLE eplanpro ("index" INTEGER PRIMARY KEY AUTOINCREMENT, menge REAL DEFAULT 0))";
 
-    // Blood values: one column per short name in Blutprotokoll.
+    // Blood values: one column per short name in Blutprotokoll. von/bis hold the range of men
+    // (or of everybody), von_W/bis_W a woman's bounds where they differ.
     s << R"(CREATE TABLE Blutwert (ID INTEGER PRIMARY KEY, Bezeichnung CHAR(60), Einheit CHAR(10), von DOUBLE,
-        bis DOUBLE, Ziffer INTEGER, Kurzbezeichnung CHAR(10)))";
+        bis DOUBLE, Ziffer INTEGER, Kurzbezeichnung CHAR(10), von_W DOUBLE, bis_W DOUBLE))";
     QString blood = QStringLiteral("CREATE TABLE Blutprotokoll (id INTEGER PRIMARY KEY AUTOINCREMENT");
     for (const QString& n : standardBloodValueNames()) blood += QStringLiteral(", \"%1\" DOUBLE").arg(n);
     blood += QStringLiteral(", uid INTEGER NOT NULL, datum TEXT, monat INTEGER, jahr INTEGER)");

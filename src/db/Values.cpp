@@ -5,20 +5,35 @@
 #include <QRegularExpression>
 #include <cmath>
 
+namespace {
+// The number of `count` digits from `from`, -1 when one of them is no digit.
+int digitsAt(QStringView text, int from, int count)
+{
+    int n = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// A text of exactly the shape "yyyy-MM-dd" read without the general date parser (dates are
+// converted for every row a list or chart shows); an invalid date for any other text.
+QDate strictIsoDate(QStringView text)
+{
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return {};
+    const int y = digitsAt(text, 0, 4), m = digitsAt(text, 5, 2), d = digitsAt(text, 8, 2);
+    if (y < 0 || m < 0 || d < 0) return {};
+    return QDate(y, m, d);
+}
+
+}  // namespace
+
 QString isoToDisplayDate(const QString& iso)
 {
-    // Read digit by digit: lists of days convert many dates (a format string is parsed
-    // again on every call of QDate::fromString).
-    if (iso.size() < 10 || iso.at(4) != u'-' || iso.at(7) != u'-') return QString();
-    int parts[3] = {0, 0, 0};
-    const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
-    for (int p = 0; p < 3; ++p)
-        for (int i = starts[p]; i < starts[p] + lengths[p]; ++i) {
-            const QChar c = iso.at(i);
-            if (c < u'0' || c > u'9') return QString();
-            parts[p] = parts[p] * 10 + (c.unicode() - u'0');
-        }
-    if (!QDate(parts[0], parts[1], parts[2]).isValid()) return QString();
+    // A stored text may carry a time after the date.
+    if (!strictIsoDate(QStringView(iso).left(10)).isValid()) return QString();
     return iso.mid(8, 2) + u'.' + iso.mid(5, 2) + u'.' + iso.left(4);
 }
 
@@ -31,7 +46,7 @@ QString displayToIsoDate(const QString& display)
 bool isIsoDate(const QString& text)
 {
     static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    return re.match(text).hasMatch() && QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
+    return re.match(text).hasMatch() && strictIsoDate(text).isValid();
 }
 
 QString sqlDate(const QString& date)

@@ -464,13 +464,21 @@ void fitValueAxis(QChart* chart, QValueAxis* axis)
                 for (int i = 0; i < set->count(); ++i) take(set->at(i));
     }
     if (!any || hi <= lo) hi = lo + 1;
+    // Every change of the range lays the whole chart out again: when the values span what they
+    // spanned at the last fit and the axis still shows its result, nothing is to be done.
+    const QPointF span(lo, hi);
+    if (axis->property("kvFitSpan").toPointF() == span && axis->property("kvFitSpan").isValid() &&
+        axis->property("kvFitRange").toPointF() == QPointF(axis->min(), axis->max()))
+        return;
     axis->setRange(lo, hi + (hi - lo) * 0.05);
     axis->applyNiceNumbers();
+    axis->setProperty("kvFitSpan", span);
+    axis->setProperty("kvFitRange", QPointF(axis->min(), axis->max()));
 }
 
 }  // namespace
 
-bool db_putingraph(QChart* chart, const DbTable& table, int seriesIndex, const QColor& colour)
+bool db_putingraph(QChart* chart, const DbTable& table, int seriesIndex, const QColor& colour, bool skipEmptyValues)
 {
     if (!chart) return false;
     const QList<QAbstractSeries*> all = chart->series();
@@ -478,10 +486,13 @@ bool db_putingraph(QChart* chart, const DbTable& table, int seriesIndex, const Q
     QAbstractSeries* series = all.at(seriesIndex);
 
     QList<double> values;
+    QList<bool> empty;
     QStringList labels;
     values.reserve(table.rowCount());
     for (int r = 0; r < table.rowCount(); ++r) {
-        values << toFloat(table.text(r, 0).trimmed());
+        const QString text = table.text(r, 0).trimmed();
+        empty << text.isEmpty();
+        values << toFloat(text);
         QString label;
         for (int c = 1; c < table.columnCount(); ++c) label += u' ' + table.plainText(r, c);
         labels << label;
@@ -491,17 +502,23 @@ bool db_putingraph(QChart* chart, const DbTable& table, int seriesIndex, const Q
     if (auto* xy = qobject_cast<QXYSeries*>(series)) {
         QList<QPointF> points;
         points.reserve(values.size());
-        for (int i = 0; i < values.size(); ++i) points << QPointF(i, values.at(i));
+        for (int i = 0; i < values.size(); ++i)
+            if (!skipEmptyValues || !empty.at(i)) points << QPointF(i, values.at(i));
         xy->clear();
         if (colour.isValid()) xy->setColor(colour);
         xy->replace(points);
         const double span = std::max<double>(values.size(), 1);
         if (auto* cat = axisFor<QCategoryAxis>(chart, series, Qt::Horizontal, Qt::AlignBottom)) {
-            for (const QString& l : cat->categoriesLabels()) cat->remove(l);
+            const QStringList unique = uniqueLabels(labels);
+            // Series of one chart usually share their labels: the axis is rebuilt only when they differ.
+            const bool same = cat->categoriesLabels() == unique &&
+                              (unique.isEmpty() || cat->endValue(unique.last()) == unique.size() - 1);
+            if (!same) {
+                for (const QString& l : cat->categoriesLabels()) cat->remove(l);
+                for (int i = 0; i < unique.size(); ++i) cat->append(unique.at(i), i);
+            }
             cat->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
             cat->setStartValue(-0.5);
-            const QStringList unique = uniqueLabels(labels);
-            for (int i = 0; i < unique.size(); ++i) cat->append(unique.at(i), i);
             cat->setRange(-0.5, span - 0.5);
         } else if (auto* x = qobject_cast<QValueAxis*>(attachedAxis(series, Qt::Horizontal))) {
             x->setRange(-0.5, span - 0.5);
@@ -514,8 +531,11 @@ bool db_putingraph(QChart* chart, const DbTable& table, int seriesIndex, const Q
         bars->append(set);
         if (colour.isValid()) set->setColor(colour);
         if (auto* cat = axisFor<QBarCategoryAxis>(chart, series, Qt::Horizontal, Qt::AlignBottom)) {
-            cat->clear();
-            cat->append(uniqueLabels(labels));
+            const QStringList unique = uniqueLabels(labels);
+            if (cat->categories() != unique) {
+                cat->clear();
+                cat->append(unique);
+            }
         }
         fitValueAxis(chart, axisFor<QValueAxis>(chart, series, Qt::Vertical, Qt::AlignLeft));
     } else if (auto* pie = qobject_cast<QPieSeries*>(series)) {

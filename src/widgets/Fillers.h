@@ -83,7 +83,11 @@ QColor chartColourFromValue(int value);
 // as categories; pie series one slice per row. The labels are also kept in the series'
 // property "pointLabels" (QStringList). A series index that does not exist does nothing
 // and gives false. A first column that is not a number raises ConversionError.
-bool db_putingraph(QChart* chart, const DbTable& table, int seriesIndex, const QColor& colour);
+// With skipEmptyValues, a line or point series leaves out the points of rows whose value is
+// empty (NULL) and keeps the others at their row's place and label; bars and slices count
+// an empty value as 0 either way.
+bool db_putingraph(QChart* chart, const DbTable& table, int seriesIndex, const QColor& colour,
+                   bool skipEmptyValues = false);
 bool putingraph(QChart* chart, const DbTable& table, const QColor& colour, int seriesIndex);
 
 // --- busy state -------------------------------------------------------------------------

@@ -420,9 +420,9 @@ void TestCatalogue::referenceTables()
     QCOMPARE(db_getcount(db, QStringLiteral("SELECT kcal FROM Verbrauch WHERE Bezeichnung=?"), {QStringLiteral("Handball")}),
              QStringLiteral("8"));
 
-    // Blood values: the 21 short names, each a column of Blutprotokoll, with a range.
+    // Blood values: the 21 short names and ferritin, each a column of Blutprotokoll, with a range.
     QStringList shortNames = db_getlist(db, QStringLiteral("SELECT Kurzbezeichnung FROM Blutwert"), QStringLiteral("Kurzbezeichnung"));
-    QStringList expected = standardBloodValueNames();
+    QStringList expected = standardBloodValueNames() << QStringLiteral("FERR");
     shortNames.sort();
     expected.sort();
     QCOMPARE(shortNames, expected);
@@ -433,6 +433,15 @@ void TestCatalogue::referenceTables()
     QCOMPARE(db_getSatz(db, QStringLiteral("SELECT von, bis FROM Blutwert WHERE Kurzbezeichnung='HDL'"),
                         {QStringLiteral("von"), QStringLiteral("bis")}),
              (QStringList{QStringLiteral("40"), QString()}));
+    // Women's ranges where they differ, inside sensible bounds: haemoglobin 11.6 to 15.5 g/dl,
+    // HDL at least 50 mg/dl, ferritin 13 to 150 ng/ml; leukocytes have none.
+    const QStringList women{QStringLiteral("von_W"), QStringLiteral("bis_W")};
+    const QString womenOf = QStringLiteral("SELECT von_W, bis_W FROM Blutwert WHERE Kurzbezeichnung=?");
+    QCOMPARE(db_getSatz(db, womenOf, women, {QStringLiteral("HB")}), (QStringList{QStringLiteral("11.6"), QStringLiteral("15.5")}));
+    QCOMPARE(db_getSatz(db, womenOf, women, {QStringLiteral("HDL")}), (QStringList{QStringLiteral("50"), QString()}));
+    QCOMPARE(db_getSatz(db, womenOf, women, {QStringLiteral("FERR")}), (QStringList{QStringLiteral("13"), QStringLiteral("150")}));
+    QCOMPARE(db_getSatz(db, womenOf, women, {QStringLiteral("LEU")}), (QStringList{QString(), QString()}));
+    QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM Blutwert WHERE COALESCE(von_W, von) >= COALESCE(bis_W, bis)")), 0.0);
     QSqlQuery probe = db_query(db, QStringLiteral("SELECT %1 FROM Blutprotokoll").arg(shortNames.join(QLatin1Char(','))));
     Q_UNUSED(probe);
 

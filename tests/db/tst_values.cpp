@@ -87,6 +87,16 @@ private Q_SLOTS:
         QCOMPARE(sqlDate(QStringLiteral("05.03.2024")), QStringLiteral("'2024-03-05'"));
         QCOMPARE(sqlDate(QStringLiteral("2024-03-05")), QStringLiteral("'2024-03-05'"));
         QCOMPARE(isoToDisplayDate(QStringLiteral("2024-03-05")), QStringLiteral("05.03.2024"));
+        // Stored texts with a time, impossible days and other shapes.
+        QCOMPARE(isoToDisplayDate(QStringLiteral("2024-02-29T10:00:00")), QStringLiteral("29.02.2024"));
+        QCOMPARE(isoToDisplayDate(QStringLiteral("2023-02-29")), QString());
+        QCOMPARE(isoToDisplayDate(QStringLiteral("2024-13-01")), QString());
+        QCOMPARE(isoToDisplayDate(QStringLiteral("05.03.2024")), QString());
+        QCOMPARE(isoToDisplayDate(QString()), QString());
+        QVERIFY(isIsoDate(QStringLiteral("2024-02-29")));
+        QVERIFY(!isIsoDate(QStringLiteral("2023-02-29")));
+        QVERIFY(!isIsoDate(QStringLiteral("2024-2-29")));
+        QVERIFY(!isIsoDate(QStringLiteral("2024-02-29 ")));
         QCOMPARE(isoToDisplayDate(QStringLiteral("2024-03-05T08:00:00")), QStringLiteral("05.03.2024"));
         for (const char* bad : {"2024-02-30", "2024-3-5", "2024/03/05", "2024-03-0x", "", "20240305"})
             QCOMPARE(isoToDisplayDate(QString::fromLatin1(bad)), QString());

@@ -294,11 +294,26 @@ void TestFillers::chartSeries()
     auto* values = qobject_cast<QValueAxis*>(chart.axes(Qt::Vertical, line).value(0));
     QVERIFY(values && values->min() <= 0 && values->max() >= 717);
     QVERIFY(chart.legend()->markers(line).value(0)->isVisible());
+    // The same values again leave the fitted axis alone, but an axis changed meanwhile is fitted anew.
+    const double fittedMax = values->max();
+    QVERIFY(db_putingraph(&chart, *rows, 0, QColor(9, 91, 149)));
+    QCOMPARE(values->max(), fittedMax);
+    values->setRange(0, 5);
+    QVERIFY(db_putingraph(&chart, *rows, 0, QColor(9, 91, 149)));
+    QCOMPARE(values->max(), fittedMax);
 
     // Filling again replaces the points and labels; repeated labels stay apart on the axis.
     QVERIFY(db_putingraph(&chart, *table("SELECT 1, 'a' UNION ALL SELECT 2, 'a'"), 0, QColor(Qt::red)));
     QCOMPARE(line->count(), 2);
     QCOMPARE(axis->count(), 2);
+
+    // Rows without a value leave a gap in a line when asked, and keep their place and label.
+    const auto gaps = table("SELECT 4, 'a' UNION ALL SELECT NULL, 'b' UNION ALL SELECT 6, 'c'");
+    QVERIFY(db_putingraph(&chart, *gaps, 0, QColor(Qt::red), true));
+    QCOMPARE(line->points(), (QList<QPointF>{{0, 4}, {2, 6}}));
+    QCOMPARE(axis->count(), 3);
+    QVERIFY(db_putingraph(&chart, *gaps, 0, QColor(Qt::red)));
+    QCOMPARE(line->points(), (QList<QPointF>{{0, 4}, {1, 0}, {2, 6}}));
 
     QVERIFY(putingraph(&chart, *rows, QColor(253, 125, 11), 1));
     QCOMPARE(bars->count(), 1);

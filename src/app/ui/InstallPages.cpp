@@ -1,9 +1,11 @@
 #include "app/ui/InstallPages.h"
 
 #include "app/ui/DatabaseMenu.h"
+#include "blood/ui/BloodPages.h"
 #include "day/ui/DayPages.h"
 #include "day/ui/SummaryPages.h"
 #include "food/ui/AnalysisPages.h"
+#include "energy/ui/EnergyPages.h"
 #include "food/ui/FoodPages.h"
 #include "plans/ui/PlanPages.h"
 #include "reports/ui/ReportPages.h"
@@ -22,4 +24,6 @@ void installSubsystemPages(MainWindow& mainWindow)
     installReportPages(mainWindow);
     installSummaryPages(mainWindow);
     installAnalysisPages(mainWindow);
+    installEnergyPages(mainWindow);
+    installBloodPages(mainWindow);
 }

@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 TMinMax::TMinMax(QWidget* parent) : QWidget(parent)
 {
     LabelFont = font();
@@ -18,6 +20,17 @@ void TMinMax::printGraph(const QString& caption, double minimum, double maximum,
     minPos = minimum;
     maxPos = maximum;
     isPos = reached;
+    m_open = false;
+    update();
+}
+
+void TMinMax::printGraphWithoutMaximum(const QString& caption, double minimum, double reached)
+{
+    Caption = caption;
+    minPos = minimum;
+    maxPos = minimum;
+    isPos = reached;
+    m_open = true;
     update();
 }
 
@@ -29,9 +42,11 @@ void TMinMax::paintEvent(QPaintEvent*)
     const int w = width();
     const int h = height();
     p.fillRect(rect(), backGroundColor);
-    const MinMaxGeometry g = minMaxGeometry(w, minPos, maxPos, isPos);
+    // Without a maximum the scale leaves room right of the lower bound and of the result.
+    const double scaleEnd = m_open ? std::max({minPos * 2, isPos * 1.25 - minPos, 1.0}) : maxPos;
+    const MinMaxGeometry g = minMaxGeometry(w, minPos, scaleEnd, isPos);
     const int start = std::clamp(g.bandStart, 0, w - 1);
-    const int end = std::clamp(g.bandEnd, 0, w - 1);
+    const int end = m_open ? w - 1 : std::clamp(g.bandEnd, 0, w - 1);
     const int line = std::clamp(g.line, 0, w - 1);
     p.fillRect(start, 0, std::max(0, end - start), h, isPosColor);
     p.setPen(MinMaxPosLineColor);
@@ -46,7 +61,7 @@ void TMinMax::paintEvent(QPaintEvent*)
     const int top = fm.ascent() + 2;
     const QString minText = gaugeValueText(minPos, Einheit);
     p.drawText(std::max(0, start - fm.horizontalAdvance(minText) - 2), bottom, minText);
-    const QString maxText = gaugeValueText(maxPos, Einheit);
+    const QString maxText = m_open ? QStringLiteral("ohne Obergrenze") : gaugeValueText(maxPos, Einheit);
     const int mw = fm.horizontalAdvance(maxText);
     p.drawText(fitLabelLeft(end + 4, mw, w - 2), bottom, maxText);
     const QString reachedText = gaugeValueText(isPos, Einheit);

@@ -30,10 +30,17 @@ public:
     QFont LabelFont;
 
     void printGraph(const QString& caption, double minimum, double maximum, double reached);
+    // A range with a lower bound only (HDL): the band runs to the right edge and its end is
+    // labelled "ohne Obergrenze".
+    void printGraphWithoutMaximum(const QString& caption, double minimum, double reached);
+    bool hasMaximum() const { return !m_open; }
     void rePaintGraph();
 
     QSize sizeHint() const override { return {420, 56}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_open = false;
 };

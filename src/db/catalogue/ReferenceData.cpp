@@ -167,7 +167,9 @@ void writeReferenceData(const QSqlDatabase& db, const QString& dataDir)
     const QString blood = tableFile(dataDir, QStringLiteral("Blutwert"));
     expectNoRows(db,
                  QStringLiteral("SELECT Kurzbezeichnung AS x FROM Blutwert GROUP BY UPPER(Kurzbezeichnung) HAVING COUNT(*) > 1 "
-                                "UNION ALL SELECT Kurzbezeichnung FROM Blutwert WHERE von >= bis"),
+                                "UNION ALL SELECT Kurzbezeichnung FROM Blutwert WHERE von >= bis "
+                                // a woman's bounds, each falling back to the general one
+                                "OR COALESCE(von_W, von) >= COALESCE(bis_W, bis)"),
                  QStringLiteral("In \"%1\" sind Kurzbezeichnungen doppelt oder Bereiche leer").arg(blood));
     QSet<QString> present;
     for (const ColumnInfo& c : tableColumns(db, QStringLiteral("Blutprotokoll"))) present.insert(c.name.toUpper());
