@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
   qt6-charts-dev libqt6charts6 libzip-dev libsodium-dev libfreexl-dev libsqlite3-dev
-  libbenchmark-dev libgl-dev unzip xauth)
+  libbenchmark-dev libgl-dev unzip xauth qt6-httpserver-dev
+  qt6-websockets-dev)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
