@@ -3,6 +3,7 @@
 #include "app/ui/DatabaseMenu.h"
 #include "day/ui/DayPages.h"
 #include "food/ui/FoodPages.h"
+#include "online/ui/OnlinePages.h"
 #include "users/ui/UserPages.h"
 
 // One include and one call per subsystem that has pages.
@@ -14,4 +15,5 @@ void installSubsystemPages(TForm1& mainWindow)
     installFoodPages(mainWindow);
     installUserPages(mainWindow);
     installDatabaseMenu(mainWindow);
+    installOnlinePages(mainWindow);
 }
