@@ -242,7 +242,11 @@ void TOnline::getSelfInfo()
 {
     if (m_checking) return;
     Online = isOnline();
-    if (Host.isEmpty() && !OwnIP.isEmpty()) Host = m_probes->hostNameOf(OwnIP);
+    // Looked up once per address: a name service without an answer is not asked every minute.
+    if (Host.isEmpty() && !OwnIP.isEmpty() && OwnIP != m_hostLookedUpFor) {
+        m_hostLookedUpFor = OwnIP;
+        Host = m_probes->hostNameOf(OwnIP);
+    }
     OnlineStatusView v;
     if (Online) {
         v.labelText = QStringLiteral("Online");

@@ -133,5 +133,6 @@ private:
     std::unique_ptr<IConnectivityProbes> m_ownProbes;
     bool m_firewall = false;
     bool m_checking = false;
+    QString m_hostLookedUpFor;
     OnlineStatusView m_view;
 };

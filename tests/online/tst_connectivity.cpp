@@ -14,7 +14,7 @@ public:
     QString mac, type;
     QStringList addresses;
     bool serverAnswers = false;
-    int asked = 0, macReads = 0;
+    int asked = 0, macReads = 0, lookups = 0;
     QString askedHost;
     QString adapterAddress() override
     {
@@ -23,7 +23,11 @@ public:
     }
     QString connectionType() override { return type; }
     QStringList ownAddresses() override { return addresses; }
-    QString hostNameOf(const QString& a) override { return a == QLatin1String("10.0.0.5") ? QStringLiteral("praxis-pc") : QString(); }
+    QString hostNameOf(const QString& a) override
+    {
+        ++lookups;
+        return a == QLatin1String("10.0.0.5") ? QStringLiteral("praxis-pc") : QString();
+    }
     bool reachable(const QString& host) override
     {
         ++asked;
@@ -40,7 +44,7 @@ private Q_SLOTS:
     void decision();
     void shownState();
     void timerStopsWhenOfflineUntilActivated();
-    void macFoundOnce();
+    void macAndHostNameFoundOnce();
     void hostAndPort_data();
     void hostAndPort();
     void tcpProbe();
@@ -169,7 +173,7 @@ void TestConnectivity::timerStopsWhenOfflineUntilActivated()
     QCOMPARE(detector.Listner->interval(), 1000);
 }
 
-void TestConnectivity::macFoundOnce()
+void TestConnectivity::macAndHostNameFoundOnce()
 {
     FakeProbes probes;
     probes.mac = QStringLiteral("00-1A-2B-3C-4D-5E");
@@ -180,6 +184,16 @@ void TestConnectivity::macFoundOnce()
     detector.isOnline();
     QCOMPARE(probes.macReads, 1);
     QCOMPARE(detector.MAC, probes.mac);
+
+    // A host name the name service does not know is asked for once per address.
+    probes.addresses = {QStringLiteral("10.0.0.9"), QStringLiteral("10.0.0.6")};
+    detector.getSelfInfo();
+    detector.getSelfInfo();
+    QCOMPARE(probes.lookups, 1);
+    QVERIFY(detector.Host.isEmpty());
+    probes.addresses = {QStringLiteral("10.0.0.5"), QStringLiteral("10.0.0.6")};
+    detector.getSelfInfo();
+    QCOMPARE(detector.Host, QStringLiteral("praxis-pc"));
 }
 
 void TestConnectivity::hostAndPort_data()
