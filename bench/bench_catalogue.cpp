@@ -1,11 +1,14 @@
 // Building the shipped database from the catalogue source, and searching all food names of
-// the catalogue for a three-letter word through the data routines.
+// the catalogue for a three-letter word: the stored search key against a plain LIKE over an
+// unscrambled copy of the names and against the former folding function per row.
 #include "TestSupport.h"
 
 #include "db/DataRoutines.h"
 #include "db/Database.h"
 #include "db/DatabaseBuilder.h"
 #include "db/Scramble.h"
+#include "db/SearchKey.h"
+#include "food/FoodSearch.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -25,6 +28,7 @@ BuildOutcome buildInto(const QString& file)
     r.dataDir = dataDir();
     r.outFile = file;
     r.existing = BuildRequest::Existing::Overwrite;
+    r.allowMissingNames = true;
     return buildShippedDatabase(r);
 }
 
@@ -45,6 +49,8 @@ void BM_BuildShippedDatabase(benchmark::State& state)
 }
 BENCHMARK(BM_BuildShippedDatabase)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void makePlainCopy();
+
 // One database for the searches, built once.
 QTemporaryDir* searchDir = nullptr;
 bool openSearchDatabase(benchmark::State& state)
@@ -58,67 +64,100 @@ bool openSearchDatabase(benchmark::State& state)
         state.SkipWithError(qPrintable(o.message + error));
         return false;
     }
+    makePlainCopy();
     return true;
 }
 
-const char* kWords[] = {"egg", "raw", "ham"};
+// Three-letter words of the catalogue's German names (the English ones while the shipped
+// database is built without German names), with few to many hits.
+const char* kGermanWords[] = {"mit", "roh", "käs"};
+const char* kEnglishWords[] = {"egg", "raw", "ham"};
+bool g_german = true;
+QString word(benchmark::State& state)
+{
+    return QString::fromUtf8((g_german ? kGermanWords : kEnglishWords)[state.range(0)]);
+}
 
-// The stored form of the search: the word scrambled without the marker, matched with LIKE
-// against the scrambled names (db_getlist of the food numbers).
-void BM_WordSearchScrambledLike(benchmark::State& state)
+// The reference: a plain LIKE over an unscrambled copy of the German names in the same
+// database, with an index of the same shape as the one of the search keys.
+void makePlainCopy()
+{
+    const QSqlDatabase db = mainDatabase();
+    db_query(db, QStringLiteral("CREATE TABLE IF NOT EXISTS plain_names (NDB_NO TEXT, name TEXT)"));
+    db_query(db, QStringLiteral("DELETE FROM plain_names"));
+    db_query(db, QStringLiteral("INSERT INTO plain_names SELECT NDB_NO, unscramble(Bezeichnung) FROM ABBREV"));
+    db_query(db, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_plain_names ON plain_names (name, NDB_NO)"));
+    db_query(db, QStringLiteral("ANALYZE"));
+    g_german = db_getcount(db, QStringLiteral("SELECT COUNT(*) FROM ABBREV WHERE Bezeichnung<>Bezeichnung_ENG")).toInt() > 0;
+}
+
+void BM_WordSearchPlainCopy(benchmark::State& state)
 {
     if (!openSearchDatabase(state)) return;
-    const QString word = QString::fromLatin1(kWords[state.range(0)]);
-    const QString sql = QStringLiteral("SELECT NDB_NO FROM ABBREV WHERE Bezeichnung LIKE ?");
+    const QString w = word(state);
+    const QString sql = QStringLiteral("SELECT NDB_NO FROM plain_names WHERE name LIKE ?");
+    qsizetype hits = 0;
+    for (auto _ : state) {
+        const QStringList l = db_getlist(mainDatabase(), sql, QStringLiteral("NDB_NO"), {QStringLiteral("%%1%").arg(w)});
+        hits = l.size();
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = double(hits);
+    state.SetLabel(w.toStdString());
+}
+BENCHMARK(BM_WordSearchPlainCopy)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// The stored search key: folded, scrambled, matched with a plain LIKE (no function per row).
+void BM_WordSearchKey(benchmark::State& state)
+{
+    if (!openSearchDatabase(state)) return;
+    const QString w = word(state);
+    const QString sql = QStringLiteral("SELECT NDB_NO FROM ABBREV WHERE Suchname LIKE ?");
     qsizetype hits = 0;
     for (auto _ : state) {
         const QStringList l = db_getlist(mainDatabase(), sql, QStringLiteral("NDB_NO"),
-                                         {QStringLiteral("%%1%").arg(scrambleBare(word))});
+                                         {QStringLiteral("%%1%").arg(searchKeyWord(w))});
         hits = l.size();
         benchmark::DoNotOptimize(hits);
     }
     state.counters["hits"] = double(hits);
-    state.SetLabel(kWords[state.range(0)]);
+    state.SetLabel(w.toStdString());
 }
-BENCHMARK(BM_WordSearchScrambledLike)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WordSearchKey)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
-// The whole list query of the food page (names and six summary values, joined with FOOD_DES,
-// distinct, ordered by name) with the scrambled LIKE, through db_getTable.
-void BM_WordSearchFoodListScrambled(benchmark::State& state)
-{
-    if (!openSearchDatabase(state)) return;
-    const QString word = QString::fromLatin1(kWords[state.range(0)]);
-    const QString sql = QStringLiteral(
-        "SELECT DISTINCT A.Bezeichnung,A.Protein,A.Carbohydrt,A.Lipid_Tot,A.Energ_Kcal,A.Water,A.Fiber_TD,"
-        "A.Bezeichnung_ENG,A.NDB_NO FROM ABBREV A, FOOD_DES F WHERE A.NDB_NO=F.NDB_NO AND A.Bezeichnung LIKE ? "
-        "ORDER BY A.Bezeichnung");
-    int rows = 0;
-    for (auto _ : state) {
-        const std::unique_ptr<DbTable> t = db_getTable(mainDatabase(), sql, {QStringLiteral("%%1%").arg(scrambleBare(word))});
-        rows = t->rowCount();
-        benchmark::DoNotOptimize(rows);
-    }
-    state.counters["hits"] = rows;
-    state.SetLabel(kWords[state.range(0)]);
-}
-BENCHMARK(BM_WordSearchFoodListScrambled)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-
-// The case-insensitive form (umlauts included): kv_fold unscrambles and folds every name.
+// The former form: kv_fold unscrambles and folds every name of the catalogue.
 void BM_WordSearchFolded(benchmark::State& state)
 {
     if (!openSearchDatabase(state)) return;
-    const QString word = QString::fromLatin1(kWords[state.range(0)]);
+    const QString w = word(state);
     const QString sql = QStringLiteral("SELECT NDB_NO FROM ABBREV A WHERE kv_fold(A.Bezeichnung) LIKE ?");
     qsizetype hits = 0;
     for (auto _ : state) {
-        const QStringList l = db_getlist(mainDatabase(), sql, QStringLiteral("NDB_NO"), {QStringLiteral("%%1%").arg(word)});
+        const QStringList l = db_getlist(mainDatabase(), sql, QStringLiteral("NDB_NO"), {QStringLiteral("%%1%").arg(w)});
         hits = l.size();
         benchmark::DoNotOptimize(hits);
     }
     state.counters["hits"] = double(hits);
-    state.SetLabel(kWords[state.range(0)]);
+    state.SetLabel(w.toStdString());
 }
 BENCHMARK(BM_WordSearchFolded)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// The whole search of the food page: the list query (names, six summary values, joined with
+// FOOD_DES, distinct) on the key and the order of the hits.
+void BM_SearchFoodsByWord(benchmark::State& state)
+{
+    if (!openSearchDatabase(state)) return;
+    const QString w = word(state);
+    int rows = 0;
+    for (auto _ : state) {
+        const FoodSearchResult r = searchFoodsByWord(w, true);
+        rows = r.table ? r.table->rowCount() : 0;
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["hits"] = rows;
+    state.SetLabel(w.toStdString());
+}
+BENCHMARK(BM_SearchFoodsByWord)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv)

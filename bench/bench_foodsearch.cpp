@@ -6,6 +6,7 @@
 #include "db/DataRoutines.h"
 #include "db/Database.h"
 #include "db/Scramble.h"
+#include "db/SearchKey.h"
 #include "food/FoodSearch.h"
 #include "widgets/Fillers.h"
 #include "widgets/TOstListview.h"
@@ -40,6 +41,7 @@ void generateCatalogue(const TestDatabase& db)
         db.exec("INSERT INTO FOOD_DES (NDB_NO, FdGrp_Cd) VALUES (?, '0100')", {no});
     }
     db.exec("COMMIT");
+    refreshSearchKeys(db.db());
 }
 
 void runSearch(benchmark::State& state, const QString& word)
@@ -50,7 +52,8 @@ void runSearch(benchmark::State& state, const QString& word)
     int rows = 0;
     for (auto _ : state) {
         const FoodSearchResult r = searchFoodsByWord(word, true);
-        if (r.table) db_putinFoodLV(*r.table, &list, kFoodValueColumns, 1, true, QStringLiteral("NDB_NO"), &found);
+        if (r.table)
+            db_putinFoodLV(*r.table, &list, kFoodValueColumns, 1, true, QStringLiteral("NDB_NO"), &found, false);
         rows = list.count();
         benchmark::DoNotOptimize(rows);
     }
@@ -60,6 +63,8 @@ void runSearch(benchmark::State& state, const QString& word)
 // The words depend on the catalogue's language (the shipped names come from an English source).
 QString g_fewHits = QStringLiteral("käse");
 QString g_manyHits = QStringLiteral("roh");
+// About 1,000 hits in the shipped German names (959 foods hold "ung").
+QString g_thousandHits = QStringLiteral("ung");
 
 void BM_SearchCheese(benchmark::State& state) { runSearch(state, g_fewHits); }
 void BM_SearchRaw(benchmark::State& state) { runSearch(state, g_manyHits); }
@@ -67,6 +72,8 @@ void BM_SearchNoHits(benchmark::State& state) { runSearch(state, QStringLiteral(
 BENCHMARK(BM_SearchCheese)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchNoHits)->Unit(benchmark::kMillisecond);
+void BM_SearchAbout1000Hits(benchmark::State& state) { runSearch(state, g_thousandHits); }
+BENCHMARK(BM_SearchAbout1000Hits)->Unit(benchmark::kMillisecond);
 
 // The query alone, to tell its share from the list fill.
 void BM_QueryOnly(benchmark::State& state)
@@ -90,13 +97,19 @@ int main(int argc, char** argv)
     const QString shipped = shippedDatabasePath();
     const QString copy = dir.filePath(QStringLiteral("Daten.mdb"));
     if (QFile::exists(shipped) && QFile::copy(shipped, copy) && openMainDatabase(copy)) {
-        g_fewHits = QStringLiteral("cheese");
-        g_manyHits = QStringLiteral("raw");
+        // German names when the database has them, else the English ones in both columns.
+        if (db_getcount(mainDatabase(), QStringLiteral("SELECT COUNT(*) FROM ABBREV WHERE Bezeichnung<>Bezeichnung_ENG"))
+                .toInt() == 0) {
+            g_fewHits = QStringLiteral("cheese");
+            g_manyHits = QStringLiteral("raw");
+            g_thousandHits = QStringLiteral("raw");
+        }
         std::fprintf(stderr, "catalogue: shipped database, %s foods\n",
                      qPrintable(db_getcount(mainDatabase(), QStringLiteral("SELECT COUNT(*) FROM ABBREV"))));
     } else {
         generated = std::make_unique<TestDatabase>();
         generateCatalogue(*generated);
+        g_thousandHits = QStringLiteral("roh");
         std::fprintf(stderr, "catalogue: generated, 8000 foods\n");
     }
     benchmark::Initialize(&argc, argv);

@@ -2,7 +2,7 @@
 // reference data of the data folder.
 //
 //   mkdatabase --source usda_sr24.jar --data data --out program/Daten.mdb
-//              [--force | --keep-user-data] [--install-files]
+//              [--force | --keep-user-data] [--install-files] [--allow-missing-names]
 //
 // A database at --out that holds data of users is not overwritten: without options the tool
 // refuses (exit code 1), with --keep-user-data it keeps the database and succeeds (exit code 0,
@@ -31,7 +31,10 @@ int main(int argc, char** argv)
                                   QStringLiteral("eine Datenbank mit Benutzerdaten beibehalten und erfolgreich enden"));
     const QCommandLineOption install(QStringLiteral("install-files"),
                                      QStringLiteral("style.dll und templates/ neben die Datenbank legen"));
-    p.addOptions({out, source, data, force, keep, install});
+    const QCommandLineOption names(QStringLiteral("allow-missing-names"),
+                                   QStringLiteral("ohne food_names_de.tsv und measure_names.tsv die englischen Namen "
+                                                  "auch als deutsche verwenden"));
+    p.addOptions({out, source, data, force, keep, install, names});
     p.process(app);
 
     if (!p.isSet(out) || !p.isSet(source) || !p.isSet(data)) {
@@ -50,6 +53,7 @@ int main(int argc, char** argv)
                        : p.isSet(keep) ? BuildRequest::Existing::Keep
                                        : BuildRequest::Existing::Refuse;
     request.installFiles = p.isSet(install);
+    request.allowMissingNames = p.isSet(names);
     const BuildOutcome outcome = buildShippedDatabase(request);
     std::fprintf(outcome.ok() ? stdout : stderr, "mkdatabase: %s\n", qPrintable(outcome.message));
     return outcome.ok() ? 0 : 1;

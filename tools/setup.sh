@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
   qt6-charts-dev libqt6charts6 libzip-dev libsodium-dev libfreexl-dev libsqlite3-dev
-  libbenchmark-dev libgl-dev unzip xauth qt6-httpserver-dev
+  libbenchmark-dev libgl-dev unzip xauth poppler-utils qt6-httpserver-dev
   qt6-websockets-dev)
 missing=()
 for p in "${PACKAGES[@]}"; do

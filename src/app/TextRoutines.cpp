@@ -37,3 +37,10 @@ QStringList splitText(const QString& separator, const QString& text)
     splitText(separator, text, out);
     return out;
 }
+
+QString htmlEscape(const QString& text)
+{
+    QString out = text.toHtmlEscaped();
+    out.replace(QLatin1Char('\''), QStringLiteral("&#39;"));
+    return out;
+}

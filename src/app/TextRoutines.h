@@ -10,3 +10,8 @@ QString normalizeNumberText(const QString& text);
 // Pieces before each separator; the rest after the last separator is not taken.
 void splitText(const QString& separator, const QString& text, QStringList& target);
 QStringList splitText(const QString& separator, const QString& text);
+
+// A data value as HTML text: "&", "<", ">", double and single quotes become entities, so that
+// a name can neither end an attribute nor open a tag. Every value put into a report or an
+// HTML export passes here.
+QString htmlEscape(const QString& text);

@@ -78,14 +78,28 @@ double RequirementRow::chartMinimum(bool percent) const { return percent ? minim
 double RequirementRow::chartMaximum(bool percent) const { return percent ? 100.0 : maximum; }
 double RequirementRow::chartReached(bool percent) const { return percent ? reached * 100.0 / maximum : reached; }
 
+bool dayOfWoman(const QSqlDatabase& db, const QString& dayId)
+{
+    return db_getcount(db,
+                       QStringLiteral("SELECT U.geschlecht FROM DAY_ALL D, US_ALL U WHERE D.dayid=? AND U.pindex=D.uid"),
+                       {dayId.trimmed()})
+               .trimmed()
+               .toLower() == QLatin1String("w");
+}
+
 QList<RequirementRow> dailyRequirement(const QSqlDatabase& db, const QString& dayId, ReferenceStandard standard)
 {
     QList<RequirementRow> rows;
     if (dayId.trimmed().isEmpty()) return rows;
     const QHash<QString, double> sums = loadStoredSums(db, SumSource::Day, dayId);
     if (sums.isEmpty()) return rows;
-    const QString minCol = minimumColumn(standard);
-    const QString maxCol = maximumColumn(standard);
+    // A woman's day is compared with the women's doses where the standard has them.
+    const bool woman = dayOfWoman(db, dayId);
+    const auto column = [woman](const QString& men) {
+        return woman ? QStringLiteral("COALESCE(%1_W, %1)").arg(men) : men;
+    };
+    const QString minCol = column(minimumColumn(standard));
+    const QString maxCol = column(maximumColumn(standard));
     QSqlQuery q = db_query(db, QStringLiteral("SELECT Bezeichnung, Nutr_NO, %1, %2 FROM Tagesdosis "
                                               "WHERE Nutr_NO <> '0' AND %1 > 0 AND %2 > 0 "
                                               "ORDER BY kv_fold(Bezeichnung), Bezeichnung")

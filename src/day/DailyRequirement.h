@@ -45,8 +45,12 @@ struct RequirementRow {
     double chartReached(bool percent) const;
 };
 
+// True when the day belongs to a user whose sex is "w".
+bool dayOfWoman(const QSqlDatabase& db, const QString& dayId);
+
 // The requirement rows of a day for a standard: every Tagesdosis row with a nutrient number
 // other than "0" and both doses of the standard above 0, ordered by label. The reached amount
 // is the day's stored sum of that nutrient (matched by number; 0 when missing). A day without
-// stored sums gives no rows.
+// stored sums gives no rows. The doses are the men's (columns without suffix); for a woman's
+// day each dose of a women's column (same name ending in "_W") that is filled replaces it.
 QList<RequirementRow> dailyRequirement(const QSqlDatabase& db, const QString& dayId, ReferenceStandard standard);

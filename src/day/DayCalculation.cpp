@@ -50,10 +50,18 @@ SumReader::SumReader(const QSqlDatabase& db, SumSource source, const QStringList
     const QString keyCol = day ? QStringLiteral("dayid") : QStringLiteral("eplanindex");
     const QString idCol = day ? QStringLiteral("entryid") : QStringLiteral("\"index\"");
     m_entriesSql = QStringLiteral("SELECT NDB_NO, menge FROM %1 WHERE %2 = ? ORDER BY %3").arg(entries, keyCol, idCol);
-    // All values of the foods in one range scan each; the nutrients summed are picked here.
+    // The values of the foods in one range scan each, only those of the nutrients summed
+    // (a long list of nutrients is picked here instead).
     m_foodsSql = QStringLiteral("SELECT NDB_NO, Nutr_No, Nutr_Val FROM NUT_DATA WHERE NDB_NO IN "
                                 "(SELECT NDB_NO FROM %1 WHERE %2 = ?)")
                      .arg(entries, keyCol);
+    constexpr int kMaxListed = 400;
+    m_nutrientFilter = !numbers.isEmpty() && numbers.size() <= kMaxListed;
+    if (m_nutrientFilter) {
+        QString marks = QStringLiteral("?");
+        for (int i = 1; i < numbers.size(); ++i) marks += QStringLiteral(",?");
+        m_foodsSql += QStringLiteral(" AND Nutr_No IN (%1)").arg(marks);
+    }
     m_entries.setForwardOnly(true);
     m_foods.setForwardOnly(true);
     m_prepared = m_entries.prepare(m_entriesSql) && m_foods.prepare(m_foodsSql);
@@ -62,6 +70,8 @@ SumReader::SumReader(const QSqlDatabase& db, SumSource source, const QStringList
 void SumReader::loadFoodsOf(qint64 key)
 {
     m_foods.bindValue(0, key);
+    if (m_nutrientFilter)
+        for (int i = 0; i < m_numbers.size(); ++i) m_foods.bindValue(i + 1, m_numbers.at(i));
     if (!m_foods.exec()) throw DbError(m_foods.lastError().text(), m_foodsSql);
     QHash<QString, QList<double>> fresh;
     while (m_foods.next()) {
@@ -186,34 +196,43 @@ bool SumWriter::commit(QString* error)
 QList<SqlStatement> sumStatements(const QString& dayId, const QString& uid, const NutrientSums& sums, double* kcal,
                                   double* sumMenge)
 {
-    const qint64 day = dayId.toLongLong();
-    const qint64 user = uid.toLongLong();
-    QList<SqlStatement> list;
-    list.append({QStringLiteral("DELETE FROM DAY_SUM WHERE dayid=?"), {day}});
-    double energy = 0;
-    if (sums.entryCount > 0) {
-        // Multi-row inserts in blocks that stay far below the engine's limit of bound values.
-        constexpr int block = 200;
-        for (int start = 0; start < sums.numbers.size(); start += block) {
-            QString sql = QStringLiteral("INSERT INTO DAY_SUM (dayid,uid,Nutr_No,Sum_Val) VALUES ");
-            SqlParams params;
-            const int end = std::min<int>(start + block, sums.numbers.size());
-            for (int i = start; i < end; ++i) {
-                sql += i > start ? QStringLiteral(",(?,?,?,?)") : QStringLiteral("(?,?,?,?)");
-                params << day << user << sums.numbers.at(i) << sums.values.at(i);
-            }
-            list.append({sql, params});
-        }
-        energy = sums.value(NutrNo::Energy);
-    }
+    QList<SqlStatement> list = storedSumStatements(SumSource::Day, dayId, uid, sums);
+    const double energy = sums.entryCount > 0 ? sums.value(NutrNo::Energy) : 0.0;
     const double grams = sums.entryCount > 0 ? roundedSum(sums.totalGrams) : 0.0;
-    list.append({QStringLiteral("UPDATE DAY_ALL SET Kcal=?, sum_menge=? WHERE dayid=?"), {energy, grams, day}});
+    list.append({QStringLiteral("UPDATE DAY_ALL SET Kcal=?, sum_menge=? WHERE dayid=?"),
+                 {energy, grams, dayId.toLongLong()}});
     if (kcal) *kcal = energy;
     if (sumMenge) *sumMenge = grams;
     return list;
 }
 
 }  // namespace dayinternal
+
+QList<SqlStatement> storedSumStatements(SumSource source, const QString& key, const QString& uid,
+                                        const NutrientSums& sums)
+{
+    const qint64 k = key.toLongLong();
+    const qint64 user = uid.toLongLong();
+    const bool day = source == SumSource::Day;
+    const QString table = day ? QStringLiteral("DAY_SUM") : QStringLiteral("EP_SUM");
+    const QString keyCol = day ? QStringLiteral("dayid") : QStringLiteral("eplanindex");
+    QList<SqlStatement> list;
+    list.append({QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, keyCol), {k}});
+    if (sums.entryCount == 0) return list;
+    // Multi-row inserts in blocks that stay far below the engine's limit of bound values.
+    constexpr int block = 200;
+    for (int start = 0; start < sums.numbers.size(); start += block) {
+        QString sql = QStringLiteral("INSERT INTO %1 (%2,uid,Nutr_No,Sum_Val) VALUES ").arg(table, keyCol);
+        SqlParams params;
+        const int end = std::min<int>(start + block, sums.numbers.size());
+        for (int i = start; i < end; ++i) {
+            sql += i > start ? QStringLiteral(",(?,?,?,?)") : QStringLiteral("(?,?,?,?)");
+            params << k << user << sums.numbers.at(i) << sums.values.at(i);
+        }
+        list.append({sql, params});
+    }
+    return list;
+}
 
 NutrientSums computeNutrientSums(const QSqlDatabase& db, SumSource source, const QString& key,
                                  const QStringList& nutrientNumbers)

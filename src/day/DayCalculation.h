@@ -4,6 +4,7 @@
 // DAY_ALL; and the figures the day display derives from stored sums (sum row, energy
 // shares, weight shares of the pie). Plans keep their entries and sums in EP_LM/EP_SUM and
 // use the same summing and display figures.
+#include "db/DataRoutines.h"
 #include "food/Nutrients.h"
 
 #include <QHash>
@@ -54,6 +55,12 @@ struct NutrientSums {
 };
 NutrientSums computeNutrientSums(const QSqlDatabase& db, SumSource source, const QString& key,
                                  const QStringList& nutrientNumbers);
+
+// The statements that replace the stored sums of a day (DAY_SUM) or plan (EP_SUM): the old
+// rows go; with entries every summed nutrient gets a row of the owner uid, zero sums included.
+// The head row (DAY_ALL, EP_ALL) is left to the caller.
+QList<SqlStatement> storedSumStatements(SumSource source, const QString& key, const QString& uid,
+                                        const NutrientSums& sums);
 
 // Outcome of a day calculation.
 struct CalcOutcome {

@@ -25,6 +25,7 @@ private:
     QSqlQuery m_foods;
     QString m_entriesSql, m_foodsSql;
     bool m_prepared = false;
+    bool m_nutrientFilter = false;  // the food query lists the nutrients summed
     QHash<QString, QList<double>> m_values;  // food -> value per 100 g of each nutrient
 };
 

@@ -4,9 +4,11 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "db/Scramble.h"
+#include "db/SearchKey.h"
 #include "db/catalogue/BuildError.h"
 #include "db/catalogue/CatalogueGroups.h"
 #include "db/catalogue/CatalogueSource.h"
+#include "db/catalogue/FoodNames.h"
 #include "db/catalogue/MeasureLabels.h"
 #include "db/catalogue/ReferenceData.h"
 #include "db/catalogue/TsvFile.h"
@@ -128,7 +130,51 @@ double roundTo(double v, int decimals)
 }
 }  // namespace
 
-CatalogueStats writeCatalogue(const QSqlDatabase& db, const QString& sourceFile, const QString& dataDir)
+namespace {
+// The name tables of the data folder; a missing file is an error unless allowed.
+template <class Table>
+Table readNameTable(const QString& dataDir, const QString& name, bool allowMissing)
+{
+    const QString file = dataFile(dataDir, name);
+    if (!QFileInfo::exists(file)) {
+        if (allowMissing) return Table();
+        throw BuildError(QStringLiteral("Die Datei \"%1\" fehlt.").arg(file));
+    }
+    return Table(readTsvFile(file));
+}
+
+// Vitamin A (RAE, mcg) of a food from its source values. With the carotenoid breakdown:
+// retinol + beta-carotene / 12 + (alpha-carotene + beta-cryptoxanthin) / 24. Where the source
+// gives vitamin A in international units above 0 but no retinol or carotenoid value above 0
+// (the breakdown is missing), the value is estimated from the IU as the Standard Reference
+// documentation does: IU / 3.33 (retinol) for foods of animal origin, IU / 20 (beta-carotene
+// at 0.6 mcg per IU, 12 mcg per RAE) for plant foods.
+struct VitaminA {
+    double rae = 0;
+    bool present = false;
+    bool estimated = false;
+};
+VitaminA vitaminARae(const QHash<QString, double>& values, const DerivedInputs& in, bool animal)
+{
+    VitaminA a;
+    const bool parts = values.contains(in.retinol) || values.contains(in.betaCarotene) ||
+                       values.contains(in.alphaCarotene) || values.contains(in.cryptoxanthin);
+    const double iu = values.value(QStringLiteral("318"), 0.0);
+    const double fromParts = values.value(in.retinol) + values.value(in.betaCarotene) / 12.0 +
+                             (values.value(in.alphaCarotene) + values.value(in.cryptoxanthin)) / 24.0;
+    if (iu > 0 && fromParts <= 0) {
+        a.rae = std::round(animal ? iu / 3.33 : iu / 20.0);
+        a.present = a.estimated = true;
+    } else if (parts || values.contains(QStringLiteral("318"))) {
+        a.rae = std::round(fromParts);
+        a.present = true;
+    }
+    return a;
+}
+}  // namespace
+
+CatalogueStats writeCatalogue(const QSqlDatabase& db, const QString& sourceFile, const QString& dataDir,
+                              const CatalogueOptions& options)
 {
     CatalogueStats stats;
     const NutrientMap nutrients = writeNutrientDefinitions(db, dataDir);
@@ -141,7 +187,14 @@ CatalogueStats writeCatalogue(const QSqlDatabase& db, const QString& sourceFile,
         return QSet<QString>(l.begin(), l.end());
     }();
     const CatalogueGroups groups(groupCodes, readTsvFile(dataFile(dataDir, QStringLiteral("food_group_rules.tsv"))));
-    const MeasureLabels labels(readTsvFile(dataFile(dataDir, QStringLiteral("measures.tsv"))));
+    const QString measureFile = dataFile(dataDir, kMeasureNamesFile);
+    const MeasureLabels labels = readNameTable<MeasureLabels>(dataDir, kMeasureNamesFile, options.allowMissingNames);
+    const QString namesFile = dataFile(dataDir, kFoodNamesFile);
+    const FoodNames germanNames = readNameTable<FoodNames>(dataDir, kFoodNamesFile, options.allowMissingNames);
+    const bool withGerman = !germanNames.isEmpty() || QFileInfo::exists(namesFile);
+    const QSet<QString> animalGroups = {QStringLiteral("0100"), QStringLiteral("0500"), QStringLiteral("0700"),
+                                        QStringLiteral("1000"), QStringLiteral("1300"), QStringLiteral("1500"),
+                                        QStringLiteral("1700")};
 
     CatalogueSource source(sourceFile);
     QList<SourceIndexEntry> index = source.currentFoods();
@@ -150,13 +203,15 @@ CatalogueStats writeCatalogue(const QSqlDatabase& db, const QString& sourceFile,
 
     Insert foodDes(db, QStringLiteral("INSERT INTO FOOD_DES (NDB_NO, FdGrp_Cd, Long_Desc, Desc_GER) VALUES (?,?,?,?)"));
     Insert abbrev(db, QStringLiteral("INSERT INTO ABBREV (NDB_NO, Bezeichnung, Bezeichnung_ENG, protein, carbohydrt, "
-                                     "lipid_tot, energ_kcal, water, fiber_td, NDB_No_INT) VALUES (?,?,?,?,?,?,?,?,?,?)"));
+                                     "lipid_tot, energ_kcal, water, fiber_td, NDB_No_INT, Suchname, Suchname_ENG) "
+                                     "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"));
     Insert nutData(db, QStringLiteral("INSERT INTO NUT_DATA (NDB_NO, Nutr_No, Nutr_Val) VALUES (?,?,?)"));
     Insert weightLabel(db, QStringLiteral("INSERT INTO WEIGHT_LABEL (ID, wlabel, wlabel_ger, Gm_Wgt) VALUES (?,?,?,?)"));
     Insert weightOrd(db, QStringLiteral("INSERT OR IGNORE INTO WEIGHT_ORD (NDB_NO, wid) VALUES (?,?)"));
 
     QHash<QString, int> labelIds;  // English label + grams -> WEIGHT_LABEL.ID
     QSet<QString> names;
+    QHash<QString, QString> germanOwner;  // case-folded German name -> food number
     QSet<QString> seenNumbers;
     const DerivedInputs in;
     QHash<QString, double> values;
@@ -184,18 +239,18 @@ CatalogueStats writeCatalogue(const QSqlDatabase& db, const QString& sourceFile,
                 throw BuildError(QStringLiteral("%1 nennt den Nährstoff \"%2\" zweimal.").arg(where, n.name));
             values.insert(*it, n.amount);
         }
-        if (values.contains(in.vitaminDiu)) values.insert(kVitaminDmcg, roundTo(values.value(in.vitaminDiu) / 40.0, 3));
-        if (values.contains(in.retinol) || values.contains(in.betaCarotene) || values.contains(in.alphaCarotene) ||
-            values.contains(in.cryptoxanthin))
-            values.insert(kVitaminARae, std::round(values.value(in.retinol) + values.value(in.betaCarotene) / 12.0 +
-                                                   (values.value(in.alphaCarotene) + values.value(in.cryptoxanthin)) / 24.0));
 
         const QString group = groups.groupOf(food.number, food.name);
         if (group.isEmpty())
             throw BuildError(QStringLiteral("%1 gehört zu keiner Lebensmittelgruppe; \"%2\" braucht eine Regel für \"%3\".")
                                  .arg(where, dataFile(dataDir, QStringLiteral("food_group_rules.tsv")), food.name));
 
-        // Catalogue names are unique: a repeated name gets the food number added.
+        if (values.contains(in.vitaminDiu)) values.insert(kVitaminDmcg, roundTo(values.value(in.vitaminDiu) / 40.0, 3));
+        const VitaminA vitaminA = vitaminARae(values, in, animalGroups.contains(group));
+        if (vitaminA.present) values.insert(kVitaminARae, vitaminA.rae);
+        if (vitaminA.estimated) ++stats.vitaminAEstimated;
+
+        // Catalogue names are unique: a repeated English name gets the food number added.
         QString name = food.name;
         if (names.contains(name.toCaseFolded())) {
             name += QStringLiteral(", Nr. ") + food.number;
@@ -203,19 +258,34 @@ CatalogueStats writeCatalogue(const QSqlDatabase& db, const QString& sourceFile,
         }
         names.insert(name.toCaseFolded());
 
+        QString german = name;
+        if (withGerman) {
+            german = germanNames.nameOf(food.number);
+            if (german.isEmpty())
+                throw BuildError(QStringLiteral("Das Lebensmittel %1 \"%2\" hat keinen deutschen Namen in \"%3\".")
+                                     .arg(food.number, food.name, namesFile));
+            const QString key = german.toCaseFolded();
+            if (germanOwner.contains(key))
+                throw BuildError(QStringLiteral("Der deutsche Name \"%1\" in \"%2\" ist nicht eindeutig: er gehört zu den "
+                                                "Lebensmitteln %3 und %4.")
+                                     .arg(german, namesFile, germanOwner.value(key), food.number));
+            germanOwner.insert(key, food.number);
+        }
+
         foodDes.bind(0, food.number);
         foodDes.bind(1, group);
         foodDes.bind(2, name);
-        foodDes.bind(3, name);
+        foodDes.bind(3, german);
         foodDes.exec(where);
 
-        const QString stored = scramble(name);
         abbrev.bind(0, food.number);
-        abbrev.bind(1, stored);
-        abbrev.bind(2, stored);
+        abbrev.bind(1, scramble(german));
+        abbrev.bind(2, scramble(name));
         const char* summary[] = {"203", "205", "204", "208", "255", "291"};
         for (int i = 0; i < 6; ++i) abbrev.bind(3 + i, values.value(QString::fromLatin1(summary[i]), 0.0));
         abbrev.bind(9, food.number.toInt());
+        abbrev.bind(10, searchKeyOf(german));
+        abbrev.bind(11, englishSearchKeyOf(name, german));
         abbrev.exec(where);
 
         QStringList numbers = values.keys();
@@ -235,11 +305,18 @@ CatalogueStats writeCatalogue(const QSqlDatabase& db, const QString& sourceFile,
             const QString key = english + QLatin1Char('\t') + QString::number(m.grams, 'g', 10);
             int id = labelIds.value(key);
             if (id == 0) {
+                QString germanLabel = english;
+                if (!labels.isEmpty() || QFileInfo::exists(measureFile)) {
+                    germanLabel = labels.germanLabel(m.amount, m.name);
+                    if (germanLabel.isEmpty())
+                        throw BuildError(QStringLiteral("%1 nennt das Haushaltsmaß \"%2\", das in \"%3\" fehlt.")
+                                             .arg(where, m.name, measureFile));
+                }
                 id = int(labelIds.size()) + 1;
                 labelIds.insert(key, id);
                 weightLabel.bind(0, id);
                 weightLabel.bind(1, english);
-                weightLabel.bind(2, labels.germanLabel(m.amount, m.name));
+                weightLabel.bind(2, germanLabel);
                 weightLabel.bind(3, m.grams);
                 weightLabel.exec(where);
             }
@@ -249,18 +326,21 @@ CatalogueStats writeCatalogue(const QSqlDatabase& db, const QString& sourceFile,
         }
         ++stats.foods;
     }
+    stats.germanNames = withGerman;
     stats.measureLabels = int(labelIds.size());
     stats.measureLinks = db_getcount(db, QStringLiteral("SELECT COUNT(*) FROM WEIGHT_ORD")).toInt();
     return stats;
 }
 
-CatalogueStats populateDatabase(const QSqlDatabase& db, const QString& sourceFile, const QString& dataDir)
+CatalogueStats populateDatabase(const QSqlDatabase& db, const QString& sourceFile, const QString& dataDir,
+                                const CatalogueOptions& options)
 {
-    const CatalogueStats stats = writeCatalogue(db, sourceFile, dataDir);
+    const CatalogueStats stats = writeCatalogue(db, sourceFile, dataDir, options);
     writeReferenceData(db, dataDir);
-    // Word searches scan every food name: an index that holds the name and the number is
-    // about half the size of ABBREV and also gives food lists their name order.
-    db_query(db, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_abbrev_name ON ABBREV (Bezeichnung, NDB_NO)"));
+    // The names come from these files: the start-up migration has nothing to give.
+    const CatalogueNameData names = catalogueNameFiles(dataDir);
+    if (!names.isEmpty())
+        db_query(db, QStringLiteral("INSERT INTO dbinfo (ID, datversion) VALUES (?, ?)"), {kNamesVersionRow, names.version()});
     return stats;
 }
 
@@ -324,11 +404,14 @@ void installFiles(const QString& dataDir, const QString& targetDir, bool replace
 
 QString statsText(const CatalogueStats& s)
 {
-    return QStringLiteral("%1 Lebensmittel, %2 Nährstoffe, %3 Nährwerte, %4 Haushaltsmaße")
+    return QStringLiteral("%1 Lebensmittel, %2 Nährstoffe, %3 Nährwerte, %4 Haushaltsmaße, Vitamin A bei %6 "
+                          "Lebensmitteln aus IE geschätzt%5")
         .arg(s.foods)
         .arg(s.nutrients)
         .arg(s.nutrientValues)
-        .arg(s.measureLabels);
+        .arg(s.measureLabels)
+        .arg(s.germanNames ? QString() : QStringLiteral("; ohne deutsche Namen (englische Namen in beiden Spalten)"))
+        .arg(s.vitaminAEstimated);
 }
 }  // namespace
 
@@ -389,7 +472,7 @@ BuildOutcome buildShippedDatabase(const BuildRequest& request)
             db_query(db, QStringLiteral("PRAGMA synchronous=OFF"));
             createSchema(db);
             if (!db.transaction()) throw BuildError(db.lastError().text());
-            out.stats = populateDatabase(db, request.sourceFile, request.dataDir);
+            out.stats = populateDatabase(db, request.sourceFile, request.dataDir, {request.allowMissingNames});
             if (!db.commit()) throw BuildError(db.lastError().text());
             db_query(db, QStringLiteral("ANALYZE"));
             ok = true;

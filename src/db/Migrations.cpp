@@ -4,6 +4,10 @@
 #include "db/DataRoutines.h"
 #include "db/Schema.h"
 #include "db/Scramble.h"
+#include "db/SearchKey.h"
+#include "db/catalogue/BuildError.h"
+#include "db/catalogue/MeasureLabels.h"
+#include "db/catalogue/TsvFile.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -115,5 +119,83 @@ void migrateFoodTable(const QSqlDatabase& db, IProgress& progress)
         mergeRenumberedImports(db, progress);
     } catch (const std::exception&) {
         progress.finish();  // errors of this migration are swallowed; the program goes on
+    }
+}
+
+namespace {
+bool hasColumn(const QSqlDatabase& db, const QString& table, const QString& column)
+{
+    try {
+        db_query(db, QStringLiteral("SELECT %1 FROM %2 WHERE 1=0").arg(column, table));
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+void addMissingColumns(const QSqlDatabase& db)
+{
+    for (const char* c : {"Suchname", "Suchname_ENG"})
+        if (!hasColumn(db, QStringLiteral("ABBREV"), QLatin1String(c)))
+            db_query(db, QStringLiteral("ALTER TABLE ABBREV ADD COLUMN %1 TEXT").arg(QLatin1String(c)));
+    for (const char* c : {"MengeMin_W", "MengeMax_W", "MengeMin_DGE_W", "MengeMax_DGE_W", "MengeMin_DRI_W",
+                          "MengeMax_DRI_W", "MengeMin_RQ_W", "MengeMax_RQ_W"})
+        if (!hasColumn(db, QStringLiteral("Tagesdosis"), QLatin1String(c)))
+            db_query(db, QStringLiteral("ALTER TABLE Tagesdosis ADD COLUMN %1 REAL").arg(QLatin1String(c)));
+    for (const QString& sql : searchKeyIndexStatements()) db_query(db, sql);
+}
+
+void applyGermanNames(const QSqlDatabase& db, IProgress& progress, const CatalogueNameData& names)
+{
+    const FoodNames foods = names.foodNames.isEmpty()
+                                ? FoodNames()
+                                : FoodNames(parseTsvText(QString::fromUtf8(names.foodNames), QStringLiteral("food_names_de.tsv")));
+    const MeasureLabels measures =
+        names.measureNames.isEmpty()
+            ? MeasureLabels()
+            : MeasureLabels(parseTsvText(QString::fromUtf8(names.measureNames), QStringLiteral("measure_names.tsv")));
+
+    QList<SqlStatement> batch;
+    if (!foods.isEmpty()) {
+        const std::unique_ptr<DbTable> rows =
+            db_getTable(db, QStringLiteral("SELECT NDB_NO, Bezeichnung, Bezeichnung_ENG FROM ABBREV WHERE uid=0"));
+        for (int r = 0; r < rows->rowCount(); ++r) {
+            const QString number = rows->text(r, 0);
+            const QString current = rows->plainText(r, 1), english = rows->plainText(r, 2);
+            const QString german = foods.nameOf(number);
+            // Only names nobody has changed: those still equal to the English one.
+            if (german.isEmpty() || current != english || german == current) continue;
+            batch.append({QStringLiteral("UPDATE ABBREV SET Bezeichnung=?, Suchname=?, Suchname_ENG=? WHERE NDB_NO=? AND uid=0"),
+                          {scramble(german), searchKeyOf(german), englishSearchKeyOf(english, german), number}});
+            batch.append({QStringLiteral("UPDATE FOOD_DES SET Desc_GER=? WHERE NDB_NO=? AND uid=0"), {german, number}});
+        }
+    }
+    if (!measures.isEmpty()) {
+        const std::unique_ptr<DbTable> rows = db_getTable(db, QStringLiteral("SELECT ID, wlabel, wlabel_ger FROM WEIGHT_LABEL"));
+        for (int r = 0; r < rows->rowCount(); ++r) {
+            const QString german = measures.germanLabelOfEnglish(rows->text(r, 1));
+            if (german.isEmpty() || german == rows->text(r, 2).trimmed()) continue;
+            batch.append({QStringLiteral("UPDATE WEIGHT_LABEL SET wlabel_ger=? WHERE ID=?"), {german, rows->value(r, 0)}});
+        }
+    }
+    batch.append({QStringLiteral("DELETE FROM dbinfo WHERE ID=?"), {kNamesVersionRow}});
+    batch.append({QStringLiteral("INSERT INTO dbinfo (ID, datversion) VALUES (?, ?)"), {kNamesVersionRow, names.version()}});
+    progress.start(QStringLiteral("Deutsche Lebensmittelnamen werden übernommen"), 0);
+    QCoreApplication::processEvents();
+    db_sendAtomic(db, batch);  // all or nothing; a failure is tried again at the next start
+    progress.finish();
+}
+}  // namespace
+
+void migrateCatalogue(const QSqlDatabase& db, IProgress& progress, const CatalogueNameData& names)
+{
+    try {
+        addMissingColumns(db);
+        if (!names.isEmpty() &&
+            db_getcount(db, QStringLiteral("SELECT datversion FROM dbinfo WHERE ID=?"), {kNamesVersionRow}) != names.version())
+            applyGermanNames(db, progress, names);
+        refreshSearchKeys(db);
+    } catch (const std::exception&) {
+        progress.finish();  // like the food table migration: the program goes on
     }
 }

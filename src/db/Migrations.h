@@ -1,6 +1,7 @@
 #pragma once
 // The two start-up migrations of old databases. Both are idempotent.
 #include "db/Platform.h"
+#include "db/catalogue/FoodNames.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -22,3 +23,14 @@ VersionCheck migrateOldTables(const QSqlDatabase& db);
 // Food table: scrambles the English names when they are still plain, and merges imported
 // foods that were renumbered from "39..." to "60...". Errors are swallowed.
 void migrateFoodTable(const QSqlDatabase& db, IProgress& progress);
+
+// Catalogue of databases built before the German names and the search keys:
+//   - adds the columns of the search keys (ABBREV.Suchname, Suchname_ENG) with their indexes,
+//     and the women's columns of the reference doses (Tagesdosis.MengeMin_W ... MengeMax_RQ_W);
+//   - once per version of the name files: gives catalogue foods (uid 0) whose German name
+//     still equals the English one their German name (ABBREV.Bezeichnung, FOOD_DES.Desc_GER),
+//     and every household measure its German label;
+//   - computes the search keys that are missing.
+// Errors are swallowed like those of migrateFoodTable. Runs after it.
+void migrateCatalogue(const QSqlDatabase& db, IProgress& progress,
+                      const CatalogueNameData& names = embeddedCatalogueNames());

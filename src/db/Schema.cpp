@@ -23,6 +23,14 @@ QStringList userOwnedTables()
             QStringLiteral("Blutprotokoll")};
 }
 
+QStringList searchKeyIndexStatements()
+{
+    // The word search scans the stored search keys (db/SearchKey.h); an index that holds a key
+    // and the number is a fraction of the size of ABBREV.
+    return {QStringLiteral("CREATE INDEX IF NOT EXISTS ix_abbrev_suchname ON ABBREV (Suchname, NDB_NO)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS ix_abbrev_suchname_eng ON ABBREV (Suchname_ENG, NDB_NO)")};
+}
+
 QStringList schemaStatements()
 {
     QStringList s;
@@ -42,7 +50,7 @@ QStringList schemaStatements()
         Bezeichnung TEXT DEFAULT '', Bezeichnung_ENG TEXT DEFAULT '', protein REAL DEFAULT 0, carbohydrt REAL DEFAULT 0,
         lipid_tot REAL DEFAULT 0, energ_kcal REAL DEFAULT 0, water REAL DEFAULT 0, fiber_td REAL DEFAULT 0,
         uid INTEGER NOT NULL DEFAULT 0, imported INTEGER NOT NULL DEFAULT 0, swiss INTEGER NOT NULL DEFAULT 0,
-        NDB_No_INT INTEGER DEFAULT 0))";
+        NDB_No_INT INTEGER DEFAULT 0, Suchname TEXT, Suchname_ENG TEXT))";
     s << R"(CREATE TABLE WEIGHT_LABEL (ID INTEGER PRIMARY KEY, wlabel CHAR(254) NOT NULL, wlabel_ger CHAR(254) NOT NULL,
         Gm_Wgt REAL))";
     s << R"(CREATE TABLE WEIGHT_ORD (NDB_NO CHAR(6) NOT NULL, wid INTEGER NOT NULL, PRIMARY KEY (wid, NDB_NO)))";
@@ -79,7 +87,8 @@ QStringList schemaStatements()
     // Reference and diet tables.
     s << R"(CREATE TABLE Tagesdosis (ID INTEGER PRIMARY KEY, Bezeichnung TEXT DEFAULT '', Nutr_NO TEXT DEFAULT '0',
         MengeMin REAL, MengeMax REAL, MengeMin_DGE REAL, MengeMax_DGE REAL, MengeMin_DRI REAL, MengeMax_DRI REAL,
-        MengeMin_RQ REAL, MengeMax_RQ REAL))";
+        MengeMin_RQ REAL, MengeMax_RQ REAL, MengeMin_W REAL, MengeMax_W REAL, MengeMin_DGE_W REAL, MengeMax_DGE_W REAL,
+        MengeMin_DRI_W REAL, MengeMax_DRI_W REAL, MengeMin_RQ_W REAL, MengeMax_RQ_W REAL))";
     s << R"(CREATE TABLE Diaeten ("index" INTEGER PRIMARY KEY AUTOINCREMENT, Bezeichnung TEXT DEFAULT '',
         Protein REAL DEFAULT 0, Kohlenhydrate REAL DEFAULT 0, Fett REAL DEFAULT 0))";
 
@@ -134,6 +143,7 @@ QStringList schemaStatements()
     s << "CREATE UNIQUE INDEX ix_nut_data_food ON NUT_DATA (NDB_NO, Nutr_No)";
     s << "CREATE INDEX ix_nut_data_uid ON NUT_DATA (uid)";
     s << "CREATE INDEX ix_abbrev_uid ON ABBREV (uid)";
+    s << searchKeyIndexStatements();
     s << "CREATE INDEX ix_weight_ord_food ON WEIGHT_ORD (NDB_NO)";
     s << "CREATE INDEX ix_us_lm ON US_LM (uid, NDB_NO)";
     s << "CREATE INDEX ix_us_mergelm ON US_MERGELM (uid, NDB_NO)";

@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/Platform.h"
 #include "db/Scramble.h"
+#include "db/SearchKey.h"
 #include "db/Values.h"
 #include "food/FoodSearch.h"
 #include "food/OwnFoods.h"
@@ -91,6 +92,7 @@ QString saveDish(const QString& number, const QString& cleanedName, const Recipe
         batch.append({QStringLiteral("UPDATE ABBREV SET Bezeichnung=?, carbohydrt=?, energ_kcal=?, lipid_tot=?, "
                                      "water=?, fiber_td=?, protein=? WHERE NDB_NO=? AND uid=?"),
                       SqlParams{name} + summary + SqlParams{no, uid}});
+    batch.append(searchKeyUpdate(no, name, QString()));
     batch.append({QStringLiteral("INSERT INTO FOOD_DES (NDB_NO, Desc_GER, imported, FdGrp_Cd, uid) VALUES (?,?,-1,?,?) "
                                  "ON CONFLICT(NDB_NO) DO UPDATE SET uid=excluded.uid, FdGrp_Cd=excluded.FdGrp_Cd, "
                                  "Desc_GER=excluded.Desc_GER"),

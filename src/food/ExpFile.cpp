@@ -6,6 +6,7 @@
 #include "db/DataRoutines.h"
 #include "db/Database.h"
 #include "db/Scramble.h"
+#include "db/SearchKey.h"
 #include "db/Values.h"
 #include "food/Dishes.h"
 #include "food/Nutrients.h"
@@ -203,6 +204,7 @@ ExpImportResult importOwnFoods(const ExpIniDocument& doc, int uid, IProgress& pr
                                      "VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
                       SqlParams{number, storedGerman, english.isEmpty() ? QStringLiteral("") : scramble(english)} + summary +
                           SqlParams{uid, number.toInt()}});
+        batch.append(searchKeyUpdate(number, german, english));
         batch.append({QStringLiteral("INSERT INTO FOOD_DES (NDB_NO, Desc_GER, imported, FdGrp_Cd, uid) "
                                      "VALUES (?,?,-1,?,?)"),
                       {number, storedGerman, kDishGroupCode, uid}});

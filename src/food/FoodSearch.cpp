@@ -2,13 +2,20 @@
 
 #include "app/Settings.h"
 #include "db/Database.h"
+#include "db/Scramble.h"
+#include "db/SearchKey.h"
 #include "db/Values.h"
+
+#include <algorithm>
 
 #include <QRegularExpression>
 
 namespace {
 
 QSqlDatabase db() { return mainDatabase(); }
+
+// Columns of the standard food query: name, six summary values, other name, NDB_NO.
+constexpr int kStandardColumns = 9;
 
 // Replaces the first whole-word occurrence of a column reference.
 QString replaceFirstColumn(const QString& text, const QString& from, const QString& to)
@@ -18,18 +25,6 @@ QString replaceFirstColumn(const QString& text, const QString& from, const QStri
     if (!m.hasMatch()) return text;
     QString out = text;
     out.replace(m.capturedStart(), m.capturedLength(), to);
-    return out;
-}
-
-// LIKE pattern text with its wildcards and the escape character taken literally.
-QString likeEscaped(const QString& text)
-{
-    QString out;
-    out.reserve(text.size() + 4);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) out += QLatin1Char('\\');
-        out += c;
-    }
     return out;
 }
 
@@ -59,7 +54,7 @@ void setFoodNamesGerman(bool german)
     appSettings().radiobutton8 = !german;
 }
 
-QString foodListStatement(const QString& condition, bool german)
+QString foodListStatement(const QString& condition, bool german, const QString& extraColumns)
 {
     // Head: the text before the first ORDER BY; order part: the rest. Without ORDER BY the
     // whole condition is the order part and no ordering is added.
@@ -83,7 +78,7 @@ QString foodListStatement(const QString& condition, bool german)
         columns = foodColumns(false);
     }
     if (order.trimmed().isEmpty()) order = QStringLiteral("ORDER BY ") + nameOrder(german);
-    QString sql = QStringLiteral("SELECT DISTINCT ") + columns + QStringLiteral(" FROM ") + tables;
+    QString sql = QStringLiteral("SELECT DISTINCT ") + columns + extraColumns + QStringLiteral(" FROM ") + tables;
     const QString where = (head.trimmed() + QLatin1Char(' ') + order.trimmed()).trimmed();
     if (where.startsWith(QStringLiteral("ORDER BY"), Qt::CaseInsensitive))
         sql += QLatin1Char(' ') + where;
@@ -99,12 +94,12 @@ std::unique_ptr<DbTable> loadFoodList(const QString& condition, const SqlParams&
 
 QString wordSearchCondition(const QString& word, SqlParams& params, bool german)
 {
-    // kv_fold gives the readable, case-folded name whether it is stored scrambled or plain,
-    // so the folded word matches "Käse" as well as "käse" (measured as fast as matching the
-    // scrambled text with a character class per letter, and simpler).
-    params << QVariant(QLatin1Char('%') + likeEscaped(word.trimmed().toCaseFolded()) + QLatin1Char('%'));
-    return german ? QStringLiteral("kv_fold(A.Bezeichnung) LIKE ? ESCAPE '\\'")
-                  : QStringLiteral("kv_fold(A.Bezeichnung_ENG) LIKE ? ESCAPE '\\'");
+    // The stored key holds only letters, digits, blanks and "|", scrambled: no LIKE wildcard
+    // can occur in the transformed word, so it needs no escaping.
+    const QString key = searchKeyWord(word);
+    if (key.isEmpty()) return QStringLiteral("1=0");
+    params << QVariant(QLatin1Char('%') + key + QLatin1Char('%'));
+    return german ? QStringLiteral("A.Suchname LIKE ?") : QStringLiteral("A.Suchname_ENG LIKE ?");
 }
 
 QString FoodSearchResult::message() const
@@ -116,6 +111,69 @@ QString FoodSearchResult::message() const
     }
 }
 
+QString FoodSearchResult::languageNote() const
+{
+    if (status != Ok) return QString();
+    const QString searched = searchedGerman ? QStringLiteral("deutschen") : QStringLiteral("englischen");
+    if (!fallback) return QStringLiteral("Gesucht in den %1 Bezeichnungen.").arg(searched);
+    const QString chosen = searchedGerman ? QStringLiteral("englischen") : QStringLiteral("deutschen");
+    return QStringLiteral("Keine Treffer in den %1 Bezeichnungen; gefunden in den %2.").arg(chosen, searched);
+}
+
+namespace {
+// Puts the rows into the order of the hits (names starting with the word, then those holding
+// it as a whole word, then the rest; each band by the folded name shown) and drops the two
+// key columns that follow the standard columns.
+void orderByHitBand(DbTable& table, const QString& keyWord, bool displayGerman, bool searchGerman)
+{
+    const int germanKey = kStandardColumns, englishKey = kStandardColumns + 1;
+    const int matchedKey = searchGerman ? germanKey : englishKey;
+    const int shownKey = displayGerman ? germanKey : englishKey;
+    struct Hit {
+        int band;
+        QString sort, name, number;
+        int row;
+    };
+    QList<Hit> hits;
+    hits.reserve(table.rowCount());
+    for (int r = 0; r < table.rowCount(); ++r) {
+        const int band = searchBandOfKey(table.rows[r].at(matchedKey).toString(), keyWord);
+        hits.append({band < 0 ? 3 : band, searchSortKeyOfKey(table.rows[r].at(shownKey).toString()),
+                     table.rows[r].at(0).toString(), table.rows[r].at(kStandardColumns - 1).toString(), r});
+    }
+    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+        if (a.band != b.band) return a.band < b.band;
+        if (a.sort != b.sort) return a.sort < b.sort;
+        const QString nameA = unscramble(a.name), nameB = unscramble(b.name);  // only on a tie
+        if (nameA != nameB) return nameA < nameB;
+        return a.number < b.number;
+    });
+    QList<QVariantList> rows;
+    rows.reserve(table.rowCount());
+    for (const Hit& h : std::as_const(hits)) {
+        QVariantList row = std::move(table.rows[h.row]);
+        row.resize(kStandardColumns);
+        rows.append(std::move(row));
+    }
+    table.rows = std::move(rows);
+    table.columns = table.columns.mid(0, kStandardColumns);
+}
+
+std::unique_ptr<DbTable> searchNames(const QString& word, bool displayGerman, bool searchGerman)
+{
+    // The columns of the standard food query and the two keys. Food numbers are unique in
+    // ABBREV and FOOD_DES, so the rows need no DISTINCT; their order is made here.
+    SqlParams params;
+    const QString sql = QStringLiteral("SELECT ") + foodColumns(displayGerman) +
+                        QStringLiteral(",A.Suchname AS Suchname,A.Suchname_ENG AS Suchname_ENG "
+                                       "FROM ABBREV A, FOOD_DES F WHERE A.NDB_NO=F.NDB_NO AND ") +
+                        wordSearchCondition(word, params, searchGerman);
+    std::unique_ptr<DbTable> table = db_getTable(db(), sql, params);
+    orderByHitBand(*table, searchKeyWord(word), displayGerman, searchGerman);
+    return table;
+}
+}  // namespace
+
 FoodSearchResult searchFoodsByWord(const QString& word, bool german)
 {
     FoodSearchResult r;
@@ -125,9 +183,16 @@ FoodSearchResult searchFoodsByWord(const QString& word, bool german)
         r.status = FoodSearchResult::TooShort;
         return r;
     }
-    SqlParams params;
-    const QString cond = QStringLiteral("A.NDB_NO=F.NDB_NO AND ") + wordSearchCondition(w, params, german);
-    r.table = loadFoodList(cond, params, german);
+    r.searchedGerman = german;
+    r.table = searchNames(w, german, german);
+    if (r.table->rowCount() == 0) {
+        std::unique_ptr<DbTable> other = searchNames(w, german, !german);
+        if (other->rowCount() > 0) {
+            r.table = std::move(other);
+            r.searchedGerman = !german;
+            r.fallback = true;
+        }
+    }
     r.status = r.table->rowCount() > 0 ? FoodSearchResult::Ok : FoodSearchResult::NoHits;
     return r;
 }

@@ -23,7 +23,8 @@ void setFoodNamesGerman(bool german);
 // search in A.Bezeichnung_ENG with English chosen); an empty order part orders by the name.
 // Columns: name in the language, Protein, Carbohydrt, Lipid_Tot, Energ_Kcal, Water,
 // Fiber_TD, the other name, NDB_NO.
-QString foodListStatement(const QString& condition, bool german);
+// extraColumns (", A.x AS x") follow NDB_NO.
+QString foodListStatement(const QString& condition, bool german, const QString& extraColumns = QString());
 std::unique_ptr<DbTable> loadFoodList(const QString& condition, const SqlParams& params, bool german);
 // Number of value columns of the standard food query (for the list filler).
 inline constexpr int kFoodValueColumns = 6;
@@ -32,19 +33,28 @@ inline constexpr int kFoodValueColumns = 6;
 inline const QString kMinThreeLetters = QStringLiteral("Bitte mindestens 3 Buchstaben angeben!");
 inline const QString kNothingFound = QStringLiteral("Es wurde kein Begriff gefunden.");
 
-// The condition that matches names (German or English) containing the word, case ignored
-// (umlauts included), whether the name is stored scrambled or plain. Appends its bound
-// values to params.
+// The condition that matches foods whose German (or English) name contains the word: a plain
+// LIKE on the stored search key (db/SearchKey.h), so case, umlauts in both forms ("Käse",
+// "Kase", "Kaese") and accents do not matter and no function runs per row. A word without
+// letters or digits matches nothing. Appends its bound value to params.
 QString wordSearchCondition(const QString& word, SqlParams& params, bool german);
 
 struct FoodSearchResult {
     enum Status { Ok, EmptyWord, TooShort, NoHits };
     Status status = EmptyWord;
-    std::unique_ptr<DbTable> table;  // set when the search ran (also with NoHits)
+    // Set when the search ran (also with NoHits). Rows in the order of the hits: names that
+    // start with the word, then names that hold it as a whole word, then the rest, each
+    // alphabetically; the name columns follow the chosen language.
+    std::unique_ptr<DbTable> table;
+    bool searchedGerman = true;  // the language whose names gave the hits
+    bool fallback = false;       // the chosen language gave none; the other one was searched
     // The message the page shows for the status (empty for Ok and EmptyWord).
     QString message() const;
+    // Which names were searched, for the label beside the result list ("" before a search).
+    QString languageNote() const;
 };
-// An empty word does nothing; fewer than 3 characters give TooShort.
+// An empty word does nothing; fewer than 3 characters give TooShort. The names of the chosen
+// language are searched first; without a hit there, those of the other language.
 FoodSearchResult searchFoodsByWord(const QString& word, bool german);
 // All foods of the group with that German name (a shipped one or one of the user),
 // ordered by name; an unknown group gives an empty table.

@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include "db/Platform.h"
 #include "db/Scramble.h"
+#include "db/SearchKey.h"
 #include "db/Values.h"
 #include "food/FoodSearch.h"
 
@@ -221,6 +222,7 @@ OwnFoodSaveResult saveNewOwnFood(const OwnFoodInput& input, int uid)
                                  "VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
                   SqlParams{number, german, scramble(r.english), uid} + summaryParams(values) +
                       SqlParams{number.toInt()}});
+    batch.append(searchKeyUpdate(number, r.german, r.english));
     batch.append({QStringLiteral("DELETE FROM FOOD_DES WHERE NDB_NO=?"), {number}});
     batch.append({QStringLiteral("INSERT INTO FOOD_DES (NDB_NO, Desc_GER, imported, FdGrp_Cd, uid) VALUES (?,?,-1,?,?)"),
                   {number, german, group, uid}});
@@ -289,6 +291,7 @@ OwnFoodSaveResult changeOwnFood(const QString& number, const OwnFoodInput& input
     batch.append({QStringLiteral("UPDATE ABBREV SET Bezeichnung=?, Bezeichnung_ENG=?, carbohydrt=?, energ_kcal=?, "
                                  "lipid_tot=?, water=?, fiber_td=?, protein=? WHERE NDB_NO=? AND uid=?"),
                   SqlParams{german, scramble(r.english)} + summaryParams(after) + SqlParams{no, uid}});
+    batch.append(searchKeyUpdate(no, r.german, r.english));
     QString error;
     if (!db_sendAtomic(db(), batch, &error)) {
         messages().error(QStringLiteral("Das Lebensmittel konnte nicht geändert werden.\n") + error);

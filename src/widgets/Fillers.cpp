@@ -199,7 +199,7 @@ void db_putinLVid(const DbTable& table, TOstListview* view, const QString& idCol
 }
 
 void db_putinFoodLV(const DbTable& table, TOstListview* view, int valueColumns, int language, bool clear,
-                    const QString& idColumn, QLabel* countLabel)
+                    const QString& idColumn, QLabel* countLabel, bool sortByName)
 {
     if (!view) return;
     if (clear) clearRows(view);
@@ -254,7 +254,7 @@ void db_putinFoodLV(const DbTable& table, TOstListview* view, int valueColumns, 
             rows.add(item);
         }
         rows.flush();
-        if (view->columnCount() > 0) {
+        if (sortByName && view->columnCount() > 0) {
             TOstListview::setSortAscending(true);
             view->sortRows(0, true);
             view->setSortColumn(0);

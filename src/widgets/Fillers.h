@@ -31,9 +31,10 @@ void db_putinLVid(const DbTable& table, TOstListview* view, const QString& idCol
 // the chosen language (language 1: German, otherwise English, the German name when the
 // English one is empty) when the first column is a name column; value cells that are
 // numbers are shown rounded as "%8.2f", an empty fibre value as 0.00. The row id is the
-// value of idColumn. The finished list is sorted ascending by its first column.
+// value of idColumn. The finished list is sorted ascending by its first column, unless
+// sortByName is false (word search results keep the order of their hits).
 void db_putinFoodLV(const DbTable& table, TOstListview* view, int valueColumns, int language, bool clear,
-                    const QString& idColumn, QLabel* countLabel = nullptr);
+                    const QString& idColumn, QLabel* countLabel = nullptr, bool sortByName = true);
 
 // Column 0 of the result is the row id, column 1 the caption, the rest the sub-items.
 // Headers (from column 1 on, with the unit replacements "Menge" -> "Menge(g)", ...,

@@ -219,7 +219,7 @@ void TOstListview::fitColumns()
     // Small lists: the view measures every row. Long lists: only the cells with the longest
     // texts of each column are measured, which finds the widest cell without laying out
     // thousands of texts.
-    constexpr int kMeasureAll = 1000, kCandidates = 32;
+    constexpr int kMeasureAll = 200, kCandidates = 32;
     const int n = count();
     if (n <= kMeasureAll) {
         for (int i = 0; i < columnCount(); ++i) resizeColumnToContents(i);

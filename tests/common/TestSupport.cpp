@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "db/Scramble.h"
+#include "db/SearchKey.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -81,6 +82,7 @@ void TestDatabase::addMiniCatalogue() const
     exec(QStringLiteral("INSERT INTO WEIGHT_LABEL (ID, wlabel, wlabel_ger, Gm_Wgt) VALUES (1,'tbsp','Esslöffel',14.2),"
                         "(2,'large','groß',50),(3,'medium','mittelgroß',182)"));
     exec(QStringLiteral("INSERT INTO WEIGHT_ORD (NDB_NO, wid) VALUES ('01001',1),('01123',2),('09003',3)"));
+    refreshSearchKeys(db());
 }
 
 int TestDatabase::addUser(const QString& name) const

@@ -97,6 +97,44 @@ private slots:
         QVERIFY(dailyRequirement(f.database.db(), out.dayId, ReferenceStandard::International).isEmpty());
     }
 
+    // A woman's day is compared with the women's doses where a standard has them; a man's day
+    // and an empty women's column keep the men's doses.
+    void womenDoses_data()
+    {
+        QTest::addColumn<QString>("sex");
+        QTest::addColumn<int>("standard");
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<QString>("verdict");
+        const int dge = int(ReferenceStandard::DGE), dri = int(ReferenceStandard::DRI);
+        // The day holds 12 mg iron. DGE: men 11, women 16 (maximum 45 for both); DRI: men 8,
+        // women empty.
+        QTest::newRow("woman, DGE") << "w" << dge << 16.0 << 45.0 << "Wert zu niedrig";
+        QTest::newRow("man, DGE") << "m" << dge << 11.0 << 45.0 << "erreicht";
+        QTest::newRow("woman, no women's value") << "w" << dri << 8.0 << 45.0 << "erreicht";
+    }
+    void womenDoses()
+    {
+        QFETCH(QString, sex);
+        QFETCH(int, standard);
+        DayFixture f;
+        const int user = f.database.addUser(QStringLiteral("Berta"));
+        f.database.exec("UPDATE US_ALL SET geschlecht=? WHERE pindex=?", {sex, user});
+        const QString uid = QString::number(user);
+        f.addFood(QStringLiteral("90002"), QStringLiteral("Linsen"), {{"208", 100}, {"303", 12}});
+        f.addEntry(uid, QStringLiteral("15.03.2024"), QStringLiteral("90002"), 100);
+        const CalcOutcome out = CalcLM(QStringLiteral("15.03.2024"), uid);
+        QVERIFY(out.ok);
+        f.database.exec("INSERT INTO Tagesdosis (ID, Bezeichnung, Nutr_NO, MengeMin_DGE, MengeMax_DGE, MengeMin_DGE_W, "
+                        "MengeMin_DRI, MengeMax_DRI) VALUES (1, 'Eisen', '303', 11, 45, 16, 8, 45)");
+        const QList<RequirementRow> rows =
+            dailyRequirement(f.database.db(), out.dayId, static_cast<ReferenceStandard>(standard));
+        QCOMPARE(rows.size(), 1);
+        QTEST(rows.at(0).minimum, "minimum");
+        QTEST(rows.at(0).maximum, "maximum");
+        QTEST(verdictText(rows.at(0).verdict), "verdict");
+    }
+
     void chartPoints()
     {
         RequirementRow r;

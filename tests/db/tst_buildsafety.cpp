@@ -107,6 +107,7 @@ BuildOutcome build(const QString& source, const QString& dataDir, const QString&
     r.outFile = out;
     r.existing = existing;
     r.installFiles = installFiles;
+    r.allowMissingNames = true;  // a name file that exists must still be complete
     return buildShippedDatabase(r);
 }
 }  // namespace
@@ -166,6 +167,17 @@ void TestBuildSafety::badInput_data()
                                                  << QStringList{QStringLiteral("Verbrauch.tsv"), QStringLiteral("Zeile"),
                                                                 QStringLiteral("\"viel\"")};
     QTest::newRow("template missing") << "notemplate" << QStringList{QStringLiteral("tmpl_kv.tpl"), QStringLiteral("fehlt")};
+    QTest::newRow("food without German name") << "nogerman"
+                                              << QStringList{QStringLiteral("09003"), QStringLiteral("Apples, raw, with skin"),
+                                                             QStringLiteral("keinen deutschen Namen"),
+                                                             QStringLiteral("food_names_de.tsv")};
+    QTest::newRow("German name twice") << "samegerman"
+                                       << QStringList{QStringLiteral("nicht eindeutig"), QStringLiteral("01001"),
+                                                      QStringLiteral("09003"), QStringLiteral("butter, gesalzen")};
+    QTest::newRow("measure without German form") << "nomeasure"
+                                                 << QStringList{QStringLiteral("cup, chopped"),
+                                                                QStringLiteral("measure_names.tsv"),
+                                                                QStringLiteral("usda_sr24/09003.xml")};
 }
 
 void TestBuildSafety::badInput()
@@ -195,6 +207,21 @@ void TestBuildSafety::badInput()
         entries[2].second.replace("uid=\"09003\"", "uid=\"09004\"");
     } else if (fault == u"crc") {
         store = true;
+    } else if (fault == u"nogerman" || fault == u"samegerman" || fault == u"nomeasure") {
+        dataDir = dir.filePath(QStringLiteral("data"));
+        copyDataDir(dataDir);
+        const auto write = [&](const QString& name, const QByteArray& text) {
+            QFile f(dataDir + QLatin1Char('/') + name);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+        };
+        QByteArray foods = "NDB_No\t#english\tgerman\n01001\tButter, salted\tButter, gesalzen\n";
+        if (fault == u"samegerman") foods += "09003\tApples, raw, with skin\tbutter, gesalzen\n";
+        else if (fault == u"nomeasure") foods += "09003\tApples, raw, with skin\tApfel, roh, mit Schale\n";
+        write(QStringLiteral("food_names_de.tsv"), foods);
+        write(QStringLiteral("measure_names.tsv"), "english\tgerman\tgerman_plural\ntbsp\tEsslöffel\t\n"
+                                                   "cup\tTasse\tTassen\n" +
+                                                       QByteArray(fault == u"nomeasure" ? "" : "cup, chopped\tTasse, gehackt\t\n"));
     } else if (fault == u"doselabel" || fault == u"activityvalue" || fault == u"notemplate") {
         dataDir = dir.filePath(QStringLiteral("data"));
         copyDataDir(dataDir);

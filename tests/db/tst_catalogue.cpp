@@ -8,9 +8,12 @@
 #include "db/DatabaseBuilder.h"
 #include "db/Schema.h"
 #include "db/Scramble.h"
+#include "db/SearchKey.h"
 #include "db/catalogue/CatalogueGroups.h"
+#include "db/catalogue/FoodNames.h"
 #include "db/catalogue/MeasureLabels.h"
 #include "db/catalogue/TsvFile.h"
+#include "food/FoodSearch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,6 +31,18 @@ double number(const QString& sql, const QVariantList& params = {})
 {
     return db_getcount(mainDatabase(), sql, params).toDouble();
 }
+
+// The delivered name files (empty tables until the translators deliver them).
+FoodNames germanNames()
+{
+    const QString file = dataDir() + QStringLiteral("/food_names_de.tsv");
+    return QFileInfo::exists(file) ? FoodNames(readTsvFile(file)) : FoodNames();
+}
+MeasureLabels measureNames()
+{
+    const QString file = dataDir() + QStringLiteral("/measure_names.tsv");
+    return QFileInfo::exists(file) ? MeasureLabels(readTsvFile(file)) : MeasureLabels();
+}
 }  // namespace
 
 class TestCatalogue : public QObject {
@@ -42,6 +57,8 @@ private slots:
     void knownFoods_data();
     void knownFoods();
     void namesScrambledAndSearchable();
+    void germanSearches_data();
+    void germanSearches();
     void measures_data();
     void measures();
     void nutrientVocabulary();
@@ -70,6 +87,7 @@ void TestCatalogue::initTestCase()
     r.dataDir = dataDir();
     r.outFile = m_dir.filePath(QStringLiteral("Daten.mdb"));
     r.installFiles = true;
+    r.allowMissingNames = true;  // the delivered name files are used when they exist
     m_outcome = buildShippedDatabase(r);
     QVERIFY2(m_outcome.status == BuildOutcome::Built, qPrintable(m_outcome.message));
     QString error;
@@ -150,6 +168,8 @@ void TestCatalogue::knownFoods_data()
     QTest::newRow("bread folate") << "18069" << "417" << 111.0;
     QTest::newRow("salmon omega-3") << "15076" << "903" << 2.018;
     QTest::newRow("corn flakes vitamin D mcg") << "08020" << "328" << 3.8;  // 152 IU
+    // Vitamin A in IU only: estimated, IU / 20 for plant foods, IU / 3.33 for animal foods.
+    QTest::newRow("bay leaf vitamin A RAE estimated") << "02004" << "320" << 309.0;  // 6185 IU
 }
 
 void TestCatalogue::knownFoods()
@@ -169,53 +189,121 @@ void TestCatalogue::namesScrambledAndSearchable()
     const QString stored = db_getcount(db, QStringLiteral("SELECT Bezeichnung FROM ABBREV WHERE NDB_NO='01001'"));
     QVERIFY(stored.startsWith(scrambleMarker()));
     QVERIFY(!stored.contains(QLatin1String("Butter")));
-    // Until German names exist both name columns hold the English name.
+    // The German name of the name file (the English one while the file is not delivered).
+    const FoodNames german = germanNames();
+    QCOMPARE(m_outcome.stats.germanNames, !german.isEmpty());
+    const auto germanOf = [&](const QString& no, const QString& english) {
+        return german.isEmpty() ? english : german.nameOf(no);
+    };
     QCOMPARE(db_getwert(db, QStringLiteral("SELECT Bezeichnung, Bezeichnung_ENG FROM ABBREV WHERE NDB_NO='01001'"),
                         QStringLiteral("Bezeichnung")),
-             QStringLiteral("Butter, salted"));
+             germanOf(QStringLiteral("01001"), QStringLiteral("Butter, salted")));
     QCOMPARE(db_getwert(db, QStringLiteral("SELECT Bezeichnung_ENG FROM ABBREV WHERE NDB_NO='01001'"),
                         QStringLiteral("Bezeichnung_ENG")),
              QStringLiteral("Butter, salted"));
     QCOMPARE(db_getSatz(db, QStringLiteral("SELECT Long_Desc, Desc_GER, FdGrp_Cd FROM FOOD_DES WHERE NDB_NO='09003'"),
                         {QStringLiteral("Long_Desc"), QStringLiteral("Desc_GER"), QStringLiteral("FdGrp_Cd")}),
-             QStringList({QStringLiteral("Apples, raw, with skin"), QStringLiteral("Apples, raw, with skin"),
+             QStringList({QStringLiteral("Apples, raw, with skin"),
+                          germanOf(QStringLiteral("09003"), QStringLiteral("Apples, raw, with skin")),
                           QStringLiteral("0900")}));
-    // Names are unique: the one repeated name of the source gets its number added.
-    QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM (SELECT Bezeichnung FROM ABBREV GROUP BY Bezeichnung "
-                                   "HAVING COUNT(*)>1)")), 0.0);
-    QCOMPARE(db_getwert(db, QStringLiteral("SELECT Bezeichnung FROM ABBREV WHERE NDB_NO='03145'"), QStringLiteral("Bezeichnung")),
+    // Names are unique in each language: the one repeated English name of the source gets
+    // its number added.
+    for (const char* column : {"Bezeichnung", "Bezeichnung_ENG"})
+        QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM (SELECT %1 FROM ABBREV GROUP BY %1 HAVING COUNT(*)>1)")
+                            .arg(QLatin1String(column))),
+                 0.0);
+    QCOMPARE(db_getwert(db, QStringLiteral("SELECT Bezeichnung_ENG FROM ABBREV WHERE NDB_NO='03145'"),
+                        QStringLiteral("Bezeichnung_ENG")),
              QStringLiteral("Babyfood, fruit, applesauce and cherries, strained, Nr. 03145"));
 
-    // The word search of the food page: the scrambled word matched with LIKE.
-    const QStringList hits = db_getlist(db, QStringLiteral("SELECT NDB_NO FROM ABBREV WHERE Bezeichnung LIKE ? ORDER BY NDB_NO"),
-                                        QStringLiteral("NDB_NO"), {QStringLiteral("%%1%").arg(scrambleBare(QStringLiteral("salted")))});
+    // Every food has both search keys; the English word matches them with a plain LIKE and
+    // finds only names holding it.
+    QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM ABBREV WHERE Suchname IS NULL OR Suchname_ENG IS NULL "
+                                   "OR Suchname='' OR Suchname_ENG=''")), 0.0);
+    const QStringList hits = db_getlist(db, QStringLiteral("SELECT NDB_NO FROM ABBREV WHERE Suchname_ENG LIKE ? ORDER BY NDB_NO"),
+                                        QStringLiteral("NDB_NO"), {QStringLiteral("%%1%").arg(searchKeyWord(QStringLiteral("Salted")))});
     QVERIFY(hits.contains(QStringLiteral("01001")));
     for (const QString& no : hits)
-        QVERIFY2(db_getwert(db, QStringLiteral("SELECT Bezeichnung FROM ABBREV WHERE NDB_NO=?"), QStringLiteral("Bezeichnung"), {no})
+        QVERIFY2(db_getwert(db, QStringLiteral("SELECT Bezeichnung_ENG FROM ABBREV WHERE NDB_NO=?"),
+                            QStringLiteral("Bezeichnung_ENG"), {no})
                      .contains(QLatin1String("salted"), Qt::CaseInsensitive),
                  qPrintable(no));
+}
+
+void TestCatalogue::germanSearches_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QString>("expected");  // a food among the hits
+    QTest::addColumn<bool>("firstBand");    // the food's name starts with the word
+    QTest::addColumn<bool>("fallback");
+    QTest::newRow("Apfel: apples, raw, with skin") << "Apfel" << true << "09003" << true << false;
+    QTest::newRow("apfel lower case") << "apfel" << true << "09003" << true << false;
+    QTest::newRow("APFEL upper case") << "APFEL" << true << "09003" << true << false;
+    QTest::newRow("Käse: cheddar") << "Käse" << true << "01009" << true << false;
+    QTest::newRow("Kase: cheddar") << "Kase" << true << "01009" << true << false;
+    QTest::newRow("Kaese: cheddar") << "Kaese" << true << "01009" << true << false;
+    QTest::newRow("käse lower case") << "käse" << true << "01009" << true << false;
+    QTest::newRow("Vollmilch: whole milk") << "Vollmilch" << true << "01077" << false << false;
+    QTest::newRow("Haferflocken: oats") << "Haferflocken" << true << "08120" << false << false;
+    QTest::newRow("Hähnchenbrust: chicken breast") << "Hähnchenbrust" << true << "05062" << true << false;
+    QTest::newRow("Haehnchenbrust") << "Haehnchenbrust" << true << "05064" << true << false;
+    QTest::newRow("Kartoffel: potato, raw") << "Kartoffel" << true << "11352" << true << false;
+    QTest::newRow("Reis: rice") << "Reis" << true << "20044" << true << false;
+    QTest::newRow("Banane: bananas, raw") << "Banane" << true << "09040" << true << false;
+    QTest::newRow("Lachs: salmon") << "Lachs" << true << "15076" << false << false;
+    QTest::newRow("Ei, with its comma: egg") << "Ei," << true << "01123" << true << false;
+    QTest::newRow("English word falls back") << "broilers" << true << "05062" << false << true;
+    QTest::newRow("English names chosen") << "cheddar" << false << "01009" << false << false;
+}
+
+void TestCatalogue::germanSearches()
+{
+    QFETCH(QString, word);
+    QFETCH(bool, german);
+    QFETCH(QString, expected);
+    QFETCH(bool, firstBand);
+    QFETCH(bool, fallback);
+    if (!m_outcome.stats.germanNames) QSKIP("data/food_names_de.tsv ist noch nicht geliefert");
+    // "Ei" alone has fewer than three letters and is refused.
+    QCOMPARE(int(searchFoodsByWord(QStringLiteral("Ei"), true).status), int(FoodSearchResult::TooShort));
+    const FoodSearchResult r = searchFoodsByWord(word, german);
+    QCOMPARE(int(r.status), int(FoodSearchResult::Ok));
+    QCOMPARE(r.fallback, fallback);
+    int row = -1;
+    for (int i = 0; i < r.table->rowCount() && row < 0; ++i)
+        if (r.table->plainText(i, QStringLiteral("NDB_NO")) == expected) row = i;
+    QVERIFY2(row >= 0, qPrintable(expected));
+    // A food whose name starts with the word stands before every name that merely holds it.
+    if (firstBand) {
+        const QString name = r.table->plainText(row, 0);
+        for (int i = 0; i < row; ++i)
+            QVERIFY2(searchBandOf(r.table->plainText(i, german ? 0 : 7), word) == 0,
+                     qPrintable(r.table->plainText(i, 0) + QStringLiteral(" vor ") + name));
+    }
 }
 
 void TestCatalogue::measures_data()
 {
     QTest::addColumn<QString>("food");
     QTest::addColumn<QString>("english");
-    QTest::addColumn<QString>("german");
     QTest::addColumn<double>("grams");
-    QTest::newRow("butter cup") << "01001" << "cup" << QString::fromUtf8("Tasse") << 227.0;
-    QTest::newRow("butter tbsp") << "01001" << "tbsp" << QString::fromUtf8("Esslöffel") << 14.2;
-    QTest::newRow("butter stick") << "01001" << "stick" << QString::fromUtf8("Stange") << 113.0;
-    QTest::newRow("apple medium") << "09003" << "medium (3\" dia)" << QString::fromUtf8("mittelgroß (3\" dia)") << 182.0;
-    QTest::newRow("apple cup sliced") << "09003" << "cup, quartered or chopped"
-                                      << QString::fromUtf8("Tasse, quartered or chopped") << 125.0;
+    QTest::newRow("butter cup") << "01001" << "cup" << 227.0;
+    QTest::newRow("butter tbsp") << "01001" << "tbsp" << 14.2;
+    QTest::newRow("butter stick") << "01001" << "stick" << 113.0;
+    QTest::newRow("apple medium") << "09003" << "medium (3\" dia)" << 182.0;
+    QTest::newRow("apple cup sliced") << "09003" << "cup, quartered or chopped" << 125.0;
 }
 
 void TestCatalogue::measures()
 {
     QFETCH(QString, food);
     QFETCH(QString, english);
-    QFETCH(QString, german);
     QFETCH(double, grams);
+    // The whole German form of the name file (the English label while it is not delivered).
+    const MeasureLabels names = measureNames();
+    const QString german = names.isEmpty() ? english : names.germanLabel(1.0, english);
+    QVERIFY(!german.isEmpty());
     const QStringList row = db_getSatz(
         mainDatabase(),
         QStringLiteral("SELECT L.wlabel_ger, L.Gm_Wgt FROM WEIGHT_ORD O JOIN WEIGHT_LABEL L ON L.ID=O.wid "
@@ -291,21 +379,29 @@ void TestCatalogue::dailyDoses()
 {
     const QSqlDatabase db = mainDatabase();
     QCOMPARE(number(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT Bezeichnung) FROM Tagesdosis")), 0.0);
-    // Each of the three filled standards compares the main vitamins and minerals.
-    for (const QString& standard : {QString(), QStringLiteral("_DGE"), QStringLiteral("_DRI")}) {
+    // Each of the four standards compares the main vitamins and minerals.
+    for (const QString& standard : {QString(), QStringLiteral("_DGE"), QStringLiteral("_DRI"), QStringLiteral("_RQ")}) {
         const QString compared = QStringLiteral("SELECT COUNT(*) FROM Tagesdosis WHERE Nutr_NO<>'0' AND MengeMin%1>0 "
                                                 "AND MengeMax%1>0 AND Nutr_NO IN ('401','404','301','303','309','320','328')")
                                      .arg(standard);
         QCOMPARE(number(compared), 7.0);
         QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM Tagesdosis WHERE MengeMin%1>=MengeMax%1").arg(standard)), 0.0);
     }
-    QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM Tagesdosis WHERE MengeMin_RQ>0 OR MengeMax_RQ>0")), 0.0);
-    // In mg, as the comparison reads them: vitamin C (kept in mg) 95 mg after DGE, vitamin B12
-    // (kept in mcg) 4 mcg = 0.004 mg, vitamin D (mcg) 20 mcg = 0.02 mg.
+    // In mg, as the comparison reads them: vitamin C (kept in mg) 110 mg after DGE for men,
+    // 95 mg for women, vitamin B12 (kept in mcg) 4 mcg = 0.004 mg, vitamin D (mcg) 20 mcg =
+    // 0.02 mg; iron 11 mg for men, 16 mg for women; phosphorus 550 mg.
     const QString dge = QStringLiteral("SELECT MengeMin_DGE FROM Tagesdosis WHERE Nutr_NO=?");
-    QCOMPARE(db_getcount(db, dge, {QStringLiteral("401")}).toDouble(), 95.0);
+    const QString dgeWomen = QStringLiteral("SELECT COALESCE(MengeMin_DGE_W, MengeMin_DGE) FROM Tagesdosis WHERE Nutr_NO=?");
+    QCOMPARE(db_getcount(db, dge, {QStringLiteral("401")}).toDouble(), 110.0);
+    QCOMPARE(db_getcount(db, dgeWomen, {QStringLiteral("401")}).toDouble(), 95.0);
     QCOMPARE(db_getcount(db, dge, {QStringLiteral("418")}).toDouble(), 0.004);
     QCOMPARE(db_getcount(db, dge, {QStringLiteral("328")}).toDouble(), 0.02);
+    QCOMPARE(db_getcount(db, dge, {QStringLiteral("303")}).toDouble(), 11.0);
+    QCOMPARE(db_getcount(db, dgeWomen, {QStringLiteral("303")}).toDouble(), 16.0);
+    QCOMPARE(db_getcount(db, dge, {QStringLiteral("305")}).toDouble(), 550.0);
+    // A women's value never lies above the men's maximum nor below 0.
+    QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM Tagesdosis WHERE COALESCE(MengeMin_DGE_W,MengeMin_DGE)>="
+                                   "COALESCE(MengeMax_DGE_W,MengeMax_DGE)")), 0.0);
     // Headings carry the number "0" and are never compared.
     QVERIFY(number(QStringLiteral("SELECT COUNT(*) FROM Tagesdosis WHERE Nutr_NO='0'")) > 0);
     QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM Tagesdosis WHERE Nutr_NO='0' AND (MengeMin>0 OR MengeMin_DGE>0 "
@@ -320,6 +416,9 @@ void TestCatalogue::referenceTables()
     QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM Verbrauch WHERE kcal<0.9 OR kcal>20")), 0.0);
     QCOMPARE(db_getcount(db, QStringLiteral("SELECT kcal FROM Verbrauch WHERE Bezeichnung=?"), {QStringLiteral("Schlafen")}),
              QStringLiteral("0.95"));
+    // Team handball, not American handball.
+    QCOMPARE(db_getcount(db, QStringLiteral("SELECT kcal FROM Verbrauch WHERE Bezeichnung=?"), {QStringLiteral("Handball")}),
+             QStringLiteral("8"));
 
     // Blood values: the 21 short names, each a column of Blutprotokoll, with a range.
     QStringList shortNames = db_getlist(db, QStringLiteral("SELECT Kurzbezeichnung FROM Blutwert"), QStringLiteral("Kurzbezeichnung"));
@@ -327,8 +426,13 @@ void TestCatalogue::referenceTables()
     shortNames.sort();
     expected.sort();
     QCOMPARE(shortNames, expected);
-    QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM Blutwert WHERE von IS NULL OR bis IS NULL OR von>=bis "
-                                   "OR TRIM(Einheit)='' OR TRIM(Bezeichnung)='' OR INSTR(Bezeichnung,' (')>0")), 0.0);
+    QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM Blutwert WHERE von IS NULL OR (bis IS NULL AND "
+                                   "Kurzbezeichnung<>'HDL') OR von>=bis OR TRIM(Einheit)='' OR TRIM(Bezeichnung)='' "
+                                   "OR INSTR(Bezeichnung,' (')>0")), 0.0);
+    // HDL has a lower bound only.
+    QCOMPARE(db_getSatz(db, QStringLiteral("SELECT von, bis FROM Blutwert WHERE Kurzbezeichnung='HDL'"),
+                        {QStringLiteral("von"), QStringLiteral("bis")}),
+             (QStringList{QStringLiteral("40"), QString()}));
     QSqlQuery probe = db_query(db, QStringLiteral("SELECT %1 FROM Blutprotokoll").arg(shortNames.join(QLatin1Char(','))));
     Q_UNUSED(probe);
 
@@ -375,14 +479,13 @@ void TestCatalogue::measureLabels_data()
     QTest::addColumn<QString>("german");
     QTest::newRow("one cup") << 1.0 << "cup" << "cup" << QString::fromUtf8("Tasse");
     QTest::newRow("half cup, chopped") << 0.5 << "cup, chopped" << "1/2 cup, chopped" << QString::fromUtf8("1/2 Tasse, gehackt");
-    QTest::newRow("three oz") << 3.0 << "oz" << "3 oz" << QString::fromUtf8("3 Unzen");
-    QTest::newRow("longest measure wins") << 1.0 << "fl oz" << "fl oz" << QString::fromUtf8("Flüssigunze");
-    QTest::newRow("bracket kept") << 1.0 << "slice (1 oz)" << "slice (1 oz)" << QString::fromUtf8("Scheibe (1 oz)");
-    QTest::newRow("detail with bracket") << 1.0 << "piece, cooked, excluding refuse (yield from 1 lb raw meat)"
-                                         << "piece, cooked, excluding refuse (yield from 1 lb raw meat)"
-                                         << QString::fromUtf8("Stück, gegart, ohne Abfall (yield from 1 lb raw meat)");
-    QTest::newRow("word start only") << 1.0 << "canister" << "canister" << "canister";
-    QTest::newRow("unknown kept") << 2.0 << "dozen" << "2 dozen" << "2 dozen";
+    QTest::newRow("plural above one") << 3.0 << "oz" << "3 oz" << QString::fromUtf8("3 Unzen");
+    QTest::newRow("plural same as singular") << 2.0 << "slice (1 oz)" << "2 slice (1 oz)" << QString::fromUtf8("2 Scheiben (1 oz)");
+    QTest::newRow("no plural column") << 2.0 << "package (net weight, 5 oz)" << "2 package (net weight, 5 oz)"
+                                      << QString::fromUtf8("2 Packung (Nettogewicht 5 oz)");
+    QTest::newRow("name starting with a number") << 1.0 << "6 oz container (6 oz)" << "6 oz container (6 oz)"
+                                                 << QString::fromUtf8("Becher (6 oz)");
+    QTest::newRow("unknown name") << 2.0 << "dozen" << "2 dozen" << QString();
     QTest::newRow("third") << 0.333 << "cup" << "1/3 cup" << QString::fromUtf8("1/3 Tasse");
 }
 
@@ -392,9 +495,18 @@ void TestCatalogue::measureLabels()
     QFETCH(QString, name);
     QFETCH(QString, english);
     QFETCH(QString, german);
-    const MeasureLabels labels(readTsvFile(dataDir() + QStringLiteral("/measures.tsv")));
+    const MeasureLabels labels(parseTsvText(QString::fromUtf8("english\tgerman\tgerman_plural\n"
+                                                              "cup\tTasse\tTassen\n"
+                                                              "cup, chopped\tTasse, gehackt\tTassen, gehackt\n"
+                                                              "oz\tUnze\tUnzen\n"
+                                                              "slice (1 oz)\tScheibe (1 oz)\tScheiben (1 oz)\n"
+                                                              "package (net weight, 5 oz)\tPackung (Nettogewicht 5 oz)\t\n"
+                                                              "6 oz container (6 oz)\tBecher (6 oz)\t\n"),
+                                            QStringLiteral("fixture")));
     QCOMPARE(MeasureLabels::englishLabel(amount, name), english);
     QCOMPARE(labels.germanLabel(amount, name), german);
+    // The migration reads the German label back from the stored English one.
+    QCOMPARE(labels.germanLabelOfEnglish(english), german);
 }
 
 void TestCatalogue::foodGroups_data()
@@ -409,6 +521,12 @@ void TestCatalogue::foodGroups_data()
     QTest::newRow("longest start wins") << "42138" << "Turkey ham, sliced" << "0700";
     QTest::newRow("shorter start") << "42137" << "Turkey, white, rotisserie" << "0500";
     QTest::newRow("start ends at a word") << "44005" << "Oilseed, corn" << "";
+    QTest::newRow("snacks numbered 19") << "19003" << "Snacks, corn-based, extruded, chips, plain" << "2500";
+    QTest::newRow("sweets numbered 19") << "19001" << "Candies, chocolate" << "1900";
+    QTest::newRow("meatless chicken") << "43128" << "Chicken, meatless" << "1600";
+    QTest::newRow("meatless, longer name") << "43410" << "Chicken, meatless, breaded, fried" << "1600";
+    QTest::newRow("meatless luncheon slices") << "43131" << "Luncheon slices, meatless" << "1600";
+    QTest::newRow("meat luncheon slices") << "42161" << "Luncheon slices, pork" << "0700";
     QTest::newRow("unknown prefix") << "77001" << "Something" << "";
 }
 

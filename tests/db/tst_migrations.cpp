@@ -4,6 +4,7 @@
 #include "db/Migrations.h"
 #include "db/Schema.h"
 #include "db/Scramble.h"
+#include "db/SearchKey.h"
 
 #include <QtTest>
 
@@ -172,6 +173,72 @@ private Q_SLOTS:
         // Without a partner the imported food stays.
         QCOMPARE(db_getcount(db, "SELECT COUNT(*) FROM ABBREV WHERE NDB_NO='390002'"), QStringLiteral("1"));
         QCOMPARE(progress.finishes, 1);
+    }
+
+    // A database built before the German names and the search keys: English names in both
+    // name columns, partly translated measure labels, no key or women's columns.
+    void catalogueGetsGermanNames()
+    {
+        TestDatabase t;
+        t.exec("DROP INDEX ix_abbrev_suchname");
+        t.exec("DROP INDEX ix_abbrev_suchname_eng");
+        for (const char* c : {"Suchname", "Suchname_ENG"}) t.exec(QStringLiteral("ALTER TABLE ABBREV DROP COLUMN %1").arg(QLatin1String(c)));
+        t.exec("ALTER TABLE Tagesdosis DROP COLUMN MengeMin_DGE_W");
+        const int uid = t.addUser(QStringLiteral("Anna"));
+        const struct {
+            const char *no, *ger, *eng;
+            int uid;
+        } foods[] = {
+            {"01001", "Butter, salted", "Butter, salted", 0},           // still English: gets the German name
+            {"09003", "Meine Äpfel", "Apples, raw, with skin", 0},      // renamed by a user: kept
+            {"01123", "Egg, whole, raw", "Egg, whole, raw", 0},         // no German name in the file: kept
+            {"300010", "Butter, salted", "Butter, salted", 1},          // an own food: kept
+        };
+        for (const auto& f : foods)
+            t.exec("INSERT INTO ABBREV (NDB_NO, Bezeichnung, Bezeichnung_ENG, uid) VALUES (?,?,?,?)",
+                   {QString::fromLatin1(f.no), scramble(QString::fromUtf8(f.ger)), scramble(QString::fromUtf8(f.eng)),
+                    f.uid == 0 ? 0 : uid});
+        t.exec("INSERT INTO FOOD_DES (NDB_NO, Long_Desc, Desc_GER) VALUES ('01001', 'Butter, salted', 'Butter, salted')");
+        t.exec("INSERT INTO WEIGHT_LABEL (ID, wlabel, wlabel_ger, Gm_Wgt) VALUES (1, 'cup, chopped', 'Tasse, chopped', 120),"
+               "(2, '1/2 cup, chopped', '1/2 Tasse, chopped', 60), (3, '2 cup, chopped', '2 Tassen, chopped', 240),"
+               "(4, '6 oz container (6 oz)', '6 oz container (6 oz)', 170), (5, 'pat (1\" sq)', 'pat', 5)");
+
+        CatalogueNameData names;
+        names.foodNames = "NDB_No\t#english\tgerman\n01001\tButter, salted\tButter, gesalzen\n"
+                          "09003\tApples, raw, with skin\tApfel, roh, mit Schale\n"
+                          "300010\tButter, salted\tButter, gesalzen\n";
+        names.measureNames = "english\tgerman\tgerman_plural\ncup, chopped\tTasse, gehackt\tTassen, gehackt\n"
+                             "6 oz container (6 oz)\tBecher (6 oz)\t\n";
+        CountingProgress progress;
+        migrateCatalogue(t.db(), progress, names);
+
+        const QSqlDatabase db = t.db();
+        const auto name = [&](const char* no) {
+            return db_getwert(db, "SELECT Bezeichnung FROM ABBREV WHERE NDB_NO=?", "Bezeichnung", {QString::fromLatin1(no)});
+        };
+        QCOMPARE(name("01001"), QStringLiteral("Butter, gesalzen"));
+        QCOMPARE(name("09003"), QStringLiteral("Meine Äpfel"));
+        QCOMPARE(name("01123"), QStringLiteral("Egg, whole, raw"));
+        QCOMPARE(name("300010"), QStringLiteral("Butter, salted"));
+        QVERIFY(isScrambled(db_getcount(db, "SELECT Bezeichnung FROM ABBREV WHERE NDB_NO='01001'")));
+        QCOMPARE(db_getcount(db, "SELECT Desc_GER FROM FOOD_DES WHERE NDB_NO='01001'"), QStringLiteral("Butter, gesalzen"));
+        QCOMPARE(db_getlist(db, "SELECT wlabel_ger FROM WEIGHT_LABEL ORDER BY ID", "wlabel_ger"),
+                 (QStringList{"Tasse, gehackt", "1/2 Tasse, gehackt", "2 Tassen, gehackt", "Becher (6 oz)", "pat"}));
+        // Every food has both keys, made from its names as they are now.
+        QCOMPARE(db_getcount(db, "SELECT COUNT(*) FROM ABBREV WHERE Suchname IS NULL OR Suchname_ENG IS NULL"),
+                 QStringLiteral("0"));
+        QCOMPARE(db_getcount(db, "SELECT Suchname FROM ABBREV WHERE NDB_NO='01001'"),
+                 searchKeyOf(QStringLiteral("Butter, gesalzen")));
+        QCOMPARE(db_getcount(db, "SELECT Suchname FROM ABBREV WHERE NDB_NO='09003'"), searchKeyOf(QStringLiteral("Meine Äpfel")));
+        db_query(db, "SELECT MengeMin_DGE_W, MengeMax_RQ_W FROM Tagesdosis");  // the women's columns exist
+
+        // The second start finds the names of this version applied and changes nothing, even
+        // where a user has put the English name back since.
+        t.exec("UPDATE ABBREV SET Bezeichnung=Bezeichnung_ENG WHERE NDB_NO='01001'");
+        progress.starts = 0;
+        migrateCatalogue(t.db(), progress, names);
+        QCOMPARE(name("01001"), QStringLiteral("Butter, salted"));
+        QCOMPARE(progress.starts, 0);
     }
 };
 

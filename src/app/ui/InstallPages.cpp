@@ -4,6 +4,8 @@
 #include "day/ui/DayPages.h"
 #include "food/ui/FoodPages.h"
 #include "online/ui/OnlinePages.h"
+#include "plans/ui/PlanPages.h"
+#include "reports/ui/ReportPages.h"
 #include "users/ui/UserPages.h"
 
 // One include and one call per subsystem that has pages.
@@ -16,4 +18,6 @@ void installSubsystemPages(TForm1& mainWindow)
     installUserPages(mainWindow);
     installDatabaseMenu(mainWindow);
     installOnlinePages(mainWindow);
+    installPlanPages(mainWindow);
+    installReportPages(mainWindow);
 }

@@ -587,6 +587,7 @@ void TForm1::FormShow()
         if (mainDatabase().isOpen()) {
             TForm18 progress(this);
             migrateFoodTable(mainDatabase(), progress);
+            migrateCatalogue(mainDatabase(), progress);
         }
         if (FirstShow) {
             FirstShow = false;

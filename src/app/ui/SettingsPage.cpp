@@ -53,9 +53,9 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent)
     Edit38 = named(new QLineEdit(company), "Edit38");
     Edit39 = named(new QLineEdit(company), "Edit39");
     Edit41 = named(new QLineEdit(company), "Edit41");
-    form->addRow(QStringLiteral("Firmenbezeichnung"), Edit39);
-    form->addRow(QStringLiteral("Telefon"), Edit38);
-    form->addRow(QStringLiteral("Homepage"), Edit41);
+    form->addRow(QStringLiteral("Firmen-Titel:"), Edit39);
+    form->addRow(QStringLiteral("Telefonnumer:"), Edit38);
+    form->addRow(QStringLiteral("Homepage:"), Edit41);
     CheckBox13 = named(new QCheckBox(QStringLiteral("Kalvera Schriftzug im Ausdruck anzeigen"), company), "CheckBox13");
     form->addRow(CheckBox13);
     firmenlogo = named(new QLabel(company), "firmenlogo");
@@ -67,7 +67,7 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent)
     logoRow->addWidget(firmenlogo);
     logoRow->addWidget(Office97Button6, 0, Qt::AlignBottom);
     logoRow->addStretch();
-    form->addRow(QStringLiteral("Firmenlogo"), logoRow);
+    form->addRow(QStringLiteral("Firmen-Logo:"), logoRow);
     left->addWidget(company);
 
     auto* language = named(new QGroupBox(QStringLiteral("Lebensmittelbezeichnungen"), this), "GroupBox_sprache");
@@ -78,7 +78,7 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent)
     langLayout->addWidget(RadioButton8);
     left->addWidget(language);
 
-    auto* chart = named(new QGroupBox(QStringLiteral("Diagramme als Bild speichern"), this), "GroupBox_farbe");
+    auto* chart = named(new QGroupBox(QStringLiteral("Hintergrundfarbe beim Speichern von Grafiken"), this), "GroupBox_farbe");
     auto* chartLayout = new QHBoxLayout(chart);
     colorpanel = named(new QLabel(chart), "colorpanel");
     colorpanel->setFixedSize(60, 24);
@@ -103,6 +103,8 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent)
 
     auto* header = named(new QGroupBox(QStringLiteral("Eigener Druckkopf"), this), "GroupBox_kopf");
     auto* headerLayout = new QVBoxLayout(header);
+    headerLayout->addWidget(new QLabel(QStringLiteral("Oder geben Sie Ihren eigenen Text ein:"), header));
+    headerLayout->addWidget(new QLabel(QStringLiteral("Dies kann auch HTML Sprache sein."), header));
     druck_kopf = named(new QPlainTextEdit(header), "druck_kopf");
     druck_kopf->installEventFilter(this);
     headerLayout->addWidget(druck_kopf);

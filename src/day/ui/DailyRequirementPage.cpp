@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScatterSeries>
 #include <QValueAxis>
@@ -70,7 +71,7 @@ DailyRequirementPage::DailyRequirementPage(QWidget* parent) : QWidget(parent)
     tddge->setChecked(true);
     tddri = new QRadioButton(QStringLiteral("DRI Report"), choice);
     tddri->setObjectName(QStringLiteral("tddri"));
-    RadioButton12 = new QRadioButton(QStringLiteral("RQ Standard"), choice);
+    RadioButton12 = new QRadioButton(QStringLiteral("EFSA"), choice);
     RadioButton12->setObjectName(QStringLiteral("RadioButton12"));
     for (QRadioButton* b : {tdis, tddge, tddri, RadioButton12}) {
         choiceLine->addWidget(b);
@@ -81,6 +82,13 @@ DailyRequirementPage::DailyRequirementPage(QWidget* parent) : QWidget(parent)
     CheckBox10->setObjectName(QStringLiteral("CheckBox10"));
     choiceLine->addWidget(CheckBox10);
     connect(CheckBox10, &QCheckBox::clicked, this, &DailyRequirementPage::CheckBox10Click);
+    Drucken = new QPushButton(QStringLiteral("Drucken"), choice);
+    Drucken->setObjectName(QStringLiteral("DruckenTagesbedarf"));
+    Drucken->setEnabled(false);  // until a printout is installed
+    choiceLine->addWidget(Drucken);
+    connect(Drucken, &QPushButton::clicked, this, [this] {
+        if (printRequirement) printRequirement();
+    });
     layout->addWidget(choice);
 
     lv4 = new TOstListview(this);

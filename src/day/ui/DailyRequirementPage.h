@@ -11,6 +11,7 @@
 class QChart;
 class QChartView;
 class QCheckBox;
+class QPushButton;
 class QRadioButton;
 class QScatterSeries;
 class TMinMax;
@@ -24,6 +25,8 @@ public:
     // Where the page finds the day to show (day number, empty for none) and its date.
     std::function<QString()> currentDayId;
     std::function<QString()> currentDate;
+    // What "Drucken" runs (the requirement printout); the button is disabled until it is set.
+    std::function<void()> printRequirement;
 
     ReferenceStandard standard() const;
     const QList<RequirementRow>& rows() const { return m_rows; }
@@ -35,6 +38,7 @@ public:
     TOstListview* lv4 = nullptr;
     QChartView* Chart10 = nullptr;
     QCheckBox* CheckBox10 = nullptr;       // "Prozentual"
+    QPushButton* Drucken = nullptr;        // "Drucken"
     TMinMax* MinMax1 = nullptr;
     QScatterSeries* minSeries = nullptr;     // "Min. Dosis"
     QScatterSeries* maxSeries = nullptr;     // "Max. Dosis"

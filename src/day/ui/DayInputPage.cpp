@@ -114,6 +114,10 @@ DayInputPage::DayInputPage(QWidget* parent) : QWidget(parent)
     leftBox->addWidget(SpeedButton6);
     leftBox->addWidget(tag_loeschen);
     leftBox->addWidget(tag_berechnen);
+    TagDrucken = new QPushButton(QStringLiteral("Tag Drucken"), left);
+    TagDrucken->setObjectName(QStringLiteral("TagDrucken"));
+    TagDrucken->setEnabled(false);  // until a printout is installed
+    leftBox->addWidget(TagDrucken);
 
     treepopup = new QMenu(this);
     treepopup->setObjectName(QStringLiteral("treepopup"));
@@ -219,6 +223,9 @@ DayInputPage::DayInputPage(QWidget* parent) : QWidget(parent)
     connect(tag_loe1, &QAction::triggered, this, &DayInputPage::tag_loe1Click);
     connect(agklonen1, &QAction::triggered, this, &DayInputPage::agklonen1Click);
     connect(Tagdrucken1, &QAction::triggered, this, [this] {
+        if (printDay) printDay(currentDate());
+    });
+    connect(TagDrucken, &QPushButton::clicked, this, [this] {
         if (printDay) printDay(currentDate());
     });
     connect(Neuladen1, &QAction::triggered, this, [this] {
@@ -407,6 +414,17 @@ void DayInputPage::showDay(const QString& date)
     ladeTPlm(date, currentUserId());
     loadDAY_SUM();
     emit dayShown(date);
+}
+
+void DayInputPage::goToDay(const QString& date)
+{
+    if (!isCurrent()) ensureCurrent();
+    day_datum->setText(date);
+    getYearList();
+    setYear(yearOf(date));
+    buildDayFoodTree();
+    showDay(date);
+    setDayStatus(true);
 }
 
 void DayInputPage::ladeTPlm(const QString& date, const QString& uid)

@@ -48,6 +48,9 @@ public:
     bool ensureCurrent();
     // Makes the date the current day and shows it.
     void showDay(const QString& date);
+    // Leaves the current day (calculating it when its display is not current) for the date:
+    // its year in the year list, its node selected in the tree, its entries and sums shown.
+    void goToDay(const QString& date);
     void setDayStatus(bool current);
 
     // What other pages provide: the search dialog (food number and name of the chosen food,
@@ -78,6 +81,7 @@ public:
     QPushButton* plmInfo = nullptr;        // food information of the chosen personal food
     QPushButton* tag_loeschen = nullptr;   // "Tag löschen"
     QPushButton* tag_berechnen = nullptr;  // "Tag berechnen"
+    QPushButton* TagDrucken = nullptr;     // "Tag Drucken": printDay of the current day
     TStatusLabel* dayStatusSafed = nullptr;
     QLineEdit* Edit27 = nullptr;           // "Tages-Körpergewicht (KG):"
     QSpinBox* UpDown1 = nullptr;           // its spinner, 1 .. 300

@@ -29,17 +29,22 @@ CatalogueGroups::CatalogueGroups(const QSet<QString>& groupCodes, const TsvFile&
 
 QString CatalogueGroups::groupOf(const QString& number, const QString& name) const
 {
+    // A rule with a name start decides first (it also moves foods out of the group their
+    // digits name, such as the snacks numbered 19xxx); then the digits; then "*".
     const QString prefix = number.left(2);
+    const auto it = m_rules.constFind(prefix);
+    if (it != m_rules.constEnd()) {
+        for (const Rule& rule : *it) {
+            if (rule.nameStart.isEmpty() || !name.startsWith(rule.nameStart, Qt::CaseInsensitive)) continue;
+            // The name start must end at a word boundary: "Oil" fits "Oil, corn" but not "Oilseed".
+            if (name.size() == rule.nameStart.size() || !name.at(rule.nameStart.size()).isLetterOrNumber())
+                return rule.group;
+        }
+    }
     const QString own = prefix + QStringLiteral("00");
     if (m_groups.contains(own)) return own;
-    const auto it = m_rules.constFind(prefix);
-    if (it == m_rules.constEnd()) return {};
-    for (const Rule& rule : *it) {
-        if (rule.nameStart.isEmpty()) return rule.group;
-        if (!name.startsWith(rule.nameStart, Qt::CaseInsensitive)) continue;
-        // The name start must end at a word boundary: "Oil" fits "Oil, corn" but not "Oilseed".
-        if (name.size() == rule.nameStart.size() || !name.at(rule.nameStart.size()).isLetterOrNumber())
-            return rule.group;
-    }
+    if (it != m_rules.constEnd())
+        for (const Rule& rule : *it)
+            if (rule.nameStart.isEmpty()) return rule.group;
     return {};
 }

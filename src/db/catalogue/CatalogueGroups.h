@@ -1,9 +1,9 @@
 #pragma once
-// Food group of a catalogue food. The first two digits of the food number followed by "00"
-// name its group when a group of that code exists (data/tables/FD_GROUP.tsv). Numbers whose
-// first two digits name no group are assigned by data/food_group_rules.tsv with the columns
-// prefix (two digits), name_start (the start of the food name, "*" for every other name) and
-// FdGrp_Cd; the longest matching name_start wins.
+// Food group of a catalogue food, by the rules of data/food_group_rules.tsv (columns prefix:
+// two digits of the number, name_start: the start of the food name or "*", FdGrp_Cd) and the
+// number: a rule whose name start fits the name decides (the longest start wins); otherwise
+// the first two digits followed by "00" when a group of that code exists
+// (data/tables/FD_GROUP.tsv); otherwise the "*" rule of the prefix.
 #include <QHash>
 #include <QList>
 #include <QSet>

@@ -3,29 +3,27 @@
 #include "db/catalogue/BuildError.h"
 #include "db/catalogue/TsvFile.h"
 
-#include <algorithm>
+#include <QRegularExpression>
 #include <cmath>
 
 MeasureLabels::MeasureLabels(const TsvFile& table)
 {
-    const int kind = table.requireColumn(QStringLiteral("kind"));
     const int en = table.requireColumn(QStringLiteral("english"));
     const int de = table.requireColumn(QStringLiteral("german"));
     const int pl = table.requireColumn(QStringLiteral("german_plural"));
     for (int r = 0; r < table.rowCount(); ++r) {
         const QStringList& row = table.rows.at(r);
-        if (row.at(en).isEmpty() || row.at(de).isEmpty())
+        // Names are compared with runs of blanks as one blank, as the source reader gives them.
+        const QString english = row.at(en).simplified(), german = row.at(de).trimmed(), plural = row.at(pl).trimmed();
+        if (english.isEmpty() || german.isEmpty())
             throw BuildError(QStringLiteral("In %1 fehlt der englische oder deutsche Text.").arg(table.where(r)));
-        if (row.at(kind) == QLatin1String("measure"))
-            m_measures.append({row.at(en), row.at(de), row.at(pl).isEmpty() ? row.at(de) : row.at(pl)});
-        else if (row.at(kind) == QLatin1String("detail"))
-            m_details.insert(row.at(en).toLower(), row.at(de));
-        else
-            throw BuildError(QStringLiteral("In %1 ist \"%2\" keine bekannte Art (measure oder detail).")
-                                 .arg(table.where(r), row.at(kind)));
+        const Forms forms{german, plural.isEmpty() ? german : plural};
+        const auto it = m_forms.constFind(english);
+        if (it != m_forms.constEnd() && (it->singular != forms.singular || it->plural != forms.plural))
+            throw BuildError(QStringLiteral("In %1 steht das Haushaltsmaß \"%2\" zum zweiten Mal mit anderem deutschen Text.")
+                                 .arg(table.where(r), english));
+        m_forms.insert(english, forms);
     }
-    std::stable_sort(m_measures.begin(), m_measures.end(),
-                     [](const Measure& a, const Measure& b) { return a.english.size() > b.english.size(); });
 }
 
 QString MeasureLabels::amountText(double amount)
@@ -48,33 +46,26 @@ QString MeasureLabels::englishLabel(double amount, const QString& name)
 
 QString MeasureLabels::germanLabel(double amount, const QString& name) const
 {
-    // The measure at the start, followed by the end, a blank, a comma or a bracket.
-    QString head, rest = name;
-    for (const Measure& m : m_measures) {
-        if (!name.startsWith(m.english, Qt::CaseInsensitive)) continue;
-        if (name.size() > m.english.size()) {
-            const QChar next = name.at(m.english.size());
-            if (next != QLatin1Char(' ') && next != QLatin1Char(',') && next != QLatin1Char('(')) continue;
-        }
-        head = amount > 1.0 + 1e-9 ? m.plural : m.singular;
-        rest = name.mid(m.english.size());
-        break;
-    }
-    // Details after commas: each part up to a bracket is translated when the table knows it.
-    if (!m_details.isEmpty() && rest.contains(QLatin1Char(','))) {
-        QStringList parts = rest.split(QLatin1Char(','));
-        for (int i = 1; i < parts.size(); ++i) {
-            QString part = parts.at(i).trimmed();
-            const int bracket = int(part.indexOf(QLatin1Char('(')));
-            const QString word = (bracket < 0 ? part : part.left(bracket)).trimmed();
-            const auto it = m_details.constFind(word.toLower());
-            if (it != m_details.constEnd())
-                part = bracket < 0 ? *it : *it + QLatin1Char(' ') + part.mid(bracket);
-            parts[i] = QLatin1Char(' ') + part;
-        }
-        rest = parts.join(QLatin1Char(','));
-    }
-    const QString label = head + rest;
-    if (std::fabs(amount - 1.0) < 1e-9) return label;
-    return amountText(amount) + QLatin1Char(' ') + label;
+    const auto it = m_forms.constFind(name.simplified());
+    if (it == m_forms.constEnd()) return QString();
+    if (std::fabs(amount - 1.0) < 1e-9) return it->singular;
+    return amountText(amount) + QLatin1Char(' ') + (amount > 1.0 + 1e-9 ? it->plural : it->singular);
+}
+
+QString MeasureLabels::germanLabelOfEnglish(const QString& englishLabel) const
+{
+    const QString label = englishLabel.simplified();
+    // A label that is a measure name itself has the amount one ("6 oz container (6 oz)" is
+    // such a name); otherwise an amount as amountText writes it stands in front.
+    if (m_forms.contains(label)) return germanLabel(1.0, label);
+    static const QRegularExpression amount(QStringLiteral("^([0-9]+)/([0-9]+) |^([0-9]+(?:\\.[0-9]+)?(?:e[-+]?[0-9]+)?) "));
+    const QRegularExpressionMatch m = amount.match(label);
+    if (!m.hasMatch()) return QString();
+    const double value = m.captured(1).isEmpty() ? m.captured(3).toDouble()
+                                                 : m.captured(1).toDouble() / m.captured(2).toDouble();
+    const QString name = label.mid(m.capturedLength());
+    if (!m_forms.contains(name) || !(value > 0)) return QString();
+    // The amount keeps the text it was stored with.
+    const auto it = m_forms.constFind(name);
+    return label.left(m.capturedLength()) + (value > 1.0 + 1e-9 ? it->plural : it->singular);
 }

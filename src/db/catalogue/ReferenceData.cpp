@@ -145,7 +145,13 @@ void writeReferenceData(const QSqlDatabase& db, const QString& dataDir)
     expectNoRows(db,
                  QStringLiteral("SELECT Bezeichnung AS x FROM Tagesdosis WHERE (MengeMin>=MengeMax) OR (MengeMin_DGE>=MengeMax_DGE) "
                                 "OR (MengeMin_DRI>=MengeMax_DRI) OR (MengeMin_RQ>=MengeMax_RQ) "
-                                "OR MengeMin<0 OR MengeMin_DGE<0 OR MengeMin_DRI<0 OR MengeMin_RQ<0"),
+                                "OR MengeMin<0 OR MengeMin_DGE<0 OR MengeMin_DRI<0 OR MengeMin_RQ<0 "
+                                // the women's doses, each falling back to the men's
+                                "OR COALESCE(MengeMin_W,MengeMin)>=COALESCE(MengeMax_W,MengeMax) "
+                                "OR COALESCE(MengeMin_DGE_W,MengeMin_DGE)>=COALESCE(MengeMax_DGE_W,MengeMax_DGE) "
+                                "OR COALESCE(MengeMin_DRI_W,MengeMin_DRI)>=COALESCE(MengeMax_DRI_W,MengeMax_DRI) "
+                                "OR COALESCE(MengeMin_RQ_W,MengeMin_RQ)>=COALESCE(MengeMax_RQ_W,MengeMax_RQ) "
+                                "OR MengeMin_W<0 OR MengeMin_DGE_W<0 OR MengeMin_DRI_W<0 OR MengeMin_RQ_W<0"),
                  QStringLiteral("In \"%1\" ist das Minimum nicht kleiner als das Maximum").arg(dosis));
 
     const QString diets = tableFile(dataDir, QStringLiteral("Diaeten"));

@@ -66,6 +66,8 @@ DishPage::DishPage(QWidget* parent) : QWidget(parent)
     Office97Button15 = named(new QPushButton(QStringLiteral("Suche"), this), "Office97Button15");
     searchRow->addWidget(Office97Button15);
     searchBox->addLayout(searchRow);
+    searchLanguage = named(new QLabel(this), "searchLanguage");
+    searchBox->addWidget(searchLanguage);
     ComboBox6 = named(new QComboBox(this), "ComboBox6");
     ComboBox6->setEditable(false);
     searchBox->addWidget(ComboBox6);
@@ -174,7 +176,8 @@ void DishPage::Office97Button15Click()
         return;
     }
     merge->clear();
-    db_putinFoodLV(*r.table, merge, kFoodValueColumns, german ? 1 : 0, true, QStringLiteral("NDB_NO"));
+    db_putinFoodLV(*r.table, merge, kFoodValueColumns, german ? 1 : 0, true, QStringLiteral("NDB_NO"), nullptr, false);
+    searchLanguage->setText(r.languageNote());
     if (r.status == FoodSearchResult::NoHits) messages().error(r.message());
 }
 
@@ -183,6 +186,7 @@ void DishPage::ComboBox6Change()
     try {
         const bool german = foodNamesGerman();
         const auto table = foodsOfGroup(ComboBox6->currentText(), currentFoodUser(), german);
+        searchLanguage->clear();
         merge->clear();
         db_putinFoodLV(*table, merge, kFoodValueColumns, german ? 1 : 0, true, QStringLiteral("NDB_NO"));
     } catch (const std::exception&) {

@@ -23,6 +23,7 @@ public:
     void prepareWorkColumns();
 
     QLineEdit* Edit43 = nullptr;            // "Suchwort:"
+    QLabel* searchLanguage = nullptr;       // which names the word search searched
     QPushButton* Office97Button15 = nullptr; // "Suche"
     QComboBox* ComboBox6 = nullptr;         // food group (picking only)
     TListviewDB* merge = nullptr;           // search result

@@ -66,6 +66,8 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent)
     Suche->setAutoDefault(false);
     row->addWidget(Suche);
     layout->addLayout(row);
+    searchLanguage = named(new QLabel(this), "searchLanguage");
+    layout->addWidget(searchLanguage);
     lv = list(this, "lv", false);
     layout->addWidget(lv, 1);
     auto* buttons = new QHBoxLayout;
@@ -107,7 +109,8 @@ void TForm5::SucheClick()
     }
     if (!r.table) return;
     lv->clear();
-    db_putinFoodLV(*r.table, lv, kFoodValueColumns, german ? 1 : 0, true, QStringLiteral("NDB_NO"));
+    db_putinFoodLV(*r.table, lv, kFoodValueColumns, german ? 1 : 0, true, QStringLiteral("NDB_NO"), nullptr, false);
+    searchLanguage->setText(r.languageNote());
 }
 
 void TForm5::uebernehmenClick()

@@ -22,6 +22,7 @@ public:
     QString chosenName() const { return m_name; }
 
     QLineEdit* Edit1 = nullptr;      // search word
+    QLabel* searchLanguage = nullptr; // which names the search searched
     QPushButton* Suche = nullptr;    // "Suche"
     TListviewDB* lv = nullptr;       // result
     QPushButton* uebernehmen = nullptr;  // "übernehmen"

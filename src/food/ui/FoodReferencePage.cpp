@@ -80,7 +80,11 @@ FoodReferencePage::FoodReferencePage(QWidget* parent) : QWidget(parent)
     auto* left = new QWidget(split);
     auto* leftBox = new QVBoxLayout(left);
     leftBox->setContentsMargins(0, 0, 0, 0);
-    leftBox->addWidget(new QLabel(QStringLiteral("Nachschlagewerk:"), left));
+    auto* listHead = new QHBoxLayout;
+    listHead->addWidget(new QLabel(QStringLiteral("Nachschlagewerk:"), left));
+    searchLanguage = named(new QLabel(left), "searchLanguage");
+    listHead->addWidget(searchLanguage, 1);
+    leftBox->addLayout(listHead);
     nsw = foodList(left, "nsw");
     leftBox->addWidget(nsw, 3);
     nswInfo = named(new QPushButton(QStringLiteral("LM Info"), left), "nswInfo");
@@ -160,8 +164,9 @@ void FoodReferencePage::Office97Button55Click()
         return;
     }
     nsw->clear();
-    db_putinFoodLV(*r.table, nsw, kFoodValueColumns, german ? 1 : 0, true, QStringLiteral("NDB_NO"), Label30);
+    db_putinFoodLV(*r.table, nsw, kFoodValueColumns, german ? 1 : 0, true, QStringLiteral("NDB_NO"), Label30, false);
     Label30->setText(QString::number(nsw->count()));
+    searchLanguage->setText(r.languageNote());
     if (r.status == FoodSearchResult::NoHits) messages().error(r.message());
 }
 
@@ -172,6 +177,7 @@ void FoodReferencePage::ComboBox2Change()
         const bool german = foodNamesGerman();
         const auto table = foodsOfGroup(ComboBox2->currentText(), currentFoodUser(), german);
         nsw->clear();
+        searchLanguage->clear();
         db_putinFoodLV(*table, nsw, kFoodValueColumns, german ? 1 : 0, true, QStringLiteral("NDB_NO"), Label30);
         Label30->setText(QString::number(nsw->count()));
     } catch (const std::exception&) {

@@ -22,6 +22,7 @@ public:
     QPushButton* Office97Button55 = nullptr; // "Suche"
     QComboBox* ComboBox2 = nullptr;         // food group (picking only)
     QLabel* Label30 = nullptr;              // found count
+    QLabel* searchLanguage = nullptr;       // which names the word search searched
     TListviewDB* nsw = nullptr;             // search result
     QPushButton* nswInfo = nullptr;         // "LM Info" for nsw
     TListviewDB* nst2 = nullptr;            // "Eigene Gerichte:" own foods and dishes

@@ -1,0 +1,136 @@
+#include "plans/ui/PlanPages.h"
+
+#include "app/AppEvents.h"
+#include "app/ui/MainWindow.h"
+#include "day/ui/DayInputPage.h"
+#include "day/ui/DayPages.h"
+#include "day/ui/ModalRunner.h"
+#include "day/ui/NutrientSumPanel.h"
+#include "day/ui/TForm23.h"
+#include "food/Nutrients.h"
+#include "plans/PlanCalculation.h"
+#include "plans/ui/PlanManagementDialog.h"
+#include "plans/ui/PlanPage.h"
+#include "widgets/Fillers.h"
+#include "widgets/TOstListview.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<PlanPage>& page()
+{
+    static QPointer<PlanPage> p;
+    return p;
+}
+
+PlanInfoHandler& infoHandler()
+{
+    static PlanInfoHandler h;
+    return h;
+}
+
+// The plan's stored sums as a list: what is shown until the grouped overview takes over.
+void showPlanSums(const QString& planId, const QString& name)
+{
+    QDialog dialog(TForm1::instance());
+    dialog.setObjectName(QStringLiteral("planSumsDialog"));
+    dialog.setWindowTitle(QStringLiteral("Nährwerte des Plans"));
+    dialog.setMinimumSize(440, 500);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* title = new QLabel(QStringLiteral("Ernährungsplan: ") + name, &dialog);
+    title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    layout->addWidget(title);
+    auto* list = new TOstListview(&dialog);
+    list->setObjectName(QStringLiteral("werte"));
+    list->setRootIsDecorated(false);
+    db_putinLV(*planNutrientValues(planId), list);
+    list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    layout->addWidget(list, 1);
+    auto* close = new QPushButton(QStringLiteral("Schließen"), &dialog);
+    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    runDayDialog(dialog);
+}
+
+}  // namespace
+
+PlanPage* planPage() { return page(); }
+
+void reloadPlanList()
+{
+    if (PlanPage* p = page()) {
+        p->ladeeplaene();
+        p->refreshShownPlan();
+    }
+}
+
+void setPlanInfoHandler(PlanInfoHandler handler) { infoHandler() = std::move(handler); }
+
+void installPlanPages(TForm1& main)
+{
+    QWidget* container = main.pageContainer(QString::fromLatin1(KalveraPages::PlanErstellung));
+    if (!container) return;
+    auto* plans = new PlanPage(container);
+    if (!container->layout()) new QVBoxLayout(container);
+    container->layout()->addWidget(plans);
+    page() = plans;
+
+    plans->chooseDay = [plans] { return TForm23::chooseDate(plans); };
+    plans->showDayPage = [&main](const QString& date) {
+        main.showPage(TForm1::PageTageseingabe, QString::fromLatin1(KalveraPages::TagEingabe));
+        if (DayInputPage* day = dayInputPage()) day->goToDay(date);
+    };
+    plans->showPlanInfo = [](const QString& planId, const QString& name) {
+        if (infoHandler())
+            infoHandler()(planId, name);
+        else
+            showPlanSums(planId, name);
+    };
+
+    // The page "Ernährungspläne" chosen by the user, and the way back to its first sub-page.
+    main.addPageChangeHandler(TForm1::PageErnaehrungsplaene, [plans] { plans->pageLoad(); });
+    if (QTabWidget* sub = main.pageControl(QStringLiteral("PageControl7"))) {
+        QObject::connect(sub, &QTabWidget::currentChanged, plans, [sub, container, plans](int) {
+            if (sub->currentWidget() == container) plans->subPageShown();
+        });
+    }
+
+    // "Ernährungspläne" > "Verwaltung": the management dialog, then the page's list anew.
+    if (QAction* manage = main.command(QStringLiteral("Verwaltung1"))) {
+        QObject::connect(manage, &QAction::triggered, plans, [plans] {
+            openPlanManagement([plans](const QString& planId) { return plans->clonePlanAndReport(planId); });
+            reloadPlanList();
+        });
+        manage->setEnabled(true);
+    }
+
+    main.addStartupStep(TForm1::StartupStep::PlanFoods, [plans] { plans->ladePLMEplan(); });
+    main.addStartupStep(TForm1::StartupStep::NutrientColumns,
+                        [plans] { plans->sums->setNutrientColumns(nutrients().ActiveNutrients.captions()); });
+
+    // The recalculation dialog calculates plans too.
+    installPlanRecalculation();
+
+    AppEvents& events = AppEvents::instance();
+    QObject::connect(&events, &AppEvents::userChanged, plans, &PlanPage::refreshForUser);
+    QObject::connect(&events, &AppEvents::userDataChanged, plans, &PlanPage::refreshShownPlan);
+    QObject::connect(&events, &AppEvents::personalListChanged, plans, &PlanPage::ladePLMEplan);
+    QObject::connect(&events, &AppEvents::foodsChanged, plans, [plans] {
+        plans->ladePLMEplan();
+        plans->refreshShownPlan();
+    });
+    QObject::connect(&events, &AppEvents::daysRecalculated, plans, &PlanPage::refreshShownPlan);
+    QObject::connect(&main, &TForm1::displaySettingsChanged, plans, [plans] {
+        plans->ladePLMEplan();
+        plans->refreshShownPlan();
+    });
+}
