@@ -3,6 +3,7 @@
 // publishes a newer program and food data; the main program's check finds them, downloads
 // and verifies them; "update extract" changes the database, swaps the program and starts
 // it; the new version is shown.
+#include "ServerProcess.h"
 #include "TestSupport.h"
 #include "app/Paths.h"
 #include "app/Settings.h"
@@ -36,48 +37,7 @@ namespace {
 const QString kProgramDir = QStringLiteral(KALVERA_PROGRAM_DIR);
 const QString kToolsDir = QStringLiteral(KALVERA_PROGRAM_DIR "/../tools");
 
-QProcessEnvironment headless()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.remove(QStringLiteral("KALVERA_HOME"));
-    return env;
-}
-
-// kalvera-server as a child process; it names its port on its first line.
-class ServerProcess {
-public:
-    bool start(const QString& dataDir, const QStringList& extra = {})
-    {
-        m_process.setProcessEnvironment(headless());
-        m_process.start(kToolsDir + QStringLiteral("/kalvera-server"),
-                        QStringList{QStringLiteral("--data"), dataDir, QStringLiteral("--port"), QStringLiteral("0")} + extra);
-        if (!m_process.waitForReadyRead(10000)) return false;
-        const QString line = QString::fromUtf8(m_process.readLine());
-        const QRegularExpression re(QStringLiteral("://[^ ]*:(\\d+)/"));
-        const QRegularExpressionMatch m = re.match(line);
-        if (!m.hasMatch()) return false;
-        port = quint16(m.captured(1).toUInt());
-        return true;
-    }
-    ~ServerProcess()
-    {
-        if (m_process.state() == QProcess::NotRunning) return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-    QString base(const QString& scheme = QStringLiteral("http")) const
-    {
-        return QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(port);
-    }
-    quint16 port = 0;
-
-private:
-    QProcess m_process;
-};
+QProcessEnvironment headless() { return headlessEnvironment(); }
 
 struct Run {
     int exitCode = -1;
