@@ -257,6 +257,8 @@ void TestOnlinePages::updateDialogStartsAtOnce()
     c.downloadServer = server.base();
     c.programDir = programDir();
     c.tempDir = tempDir();
+    // A key is set, so that the download is tried (without one nothing is fetched at all).
+    c.publicKey = QString(64, QLatin1Char('a'));
     c.unpackPauseMs = 0;
     c.stepPauseMs = 0;
     dialog.setRun(c);
