@@ -1,11 +1,14 @@
 #include "app/Archive.h"
 
+#include "db/DatabaseFiles.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <zip.h>
@@ -204,7 +207,6 @@ QString safeEntryPath(const QString& entryName)
     QString n = entryName;
     n.replace(u'\\', u'/');
     if (n.isEmpty() || n.startsWith(u'/')) return {};
-    if (n.size() >= 2 && n.at(1) == u':' && n.at(0).isLetter()) return {};
     const bool folder = n.endsWith(u'/');
     QStringList parts;
     for (const QString& p : n.split(u'/', Qt::SkipEmptyParts)) {
@@ -215,6 +217,9 @@ QString safeEntryPath(const QString& entryName)
         parts << p;
     }
     if (parts.isEmpty()) return {};
+    // A drive letter is looked for after the "." parts are gone ("./C:/x" is "C:/x").
+    const QString& first = parts.first();
+    if (first.size() >= 2 && first.at(1) == u':' && first.at(0).isLetter()) return {};
     return parts.join(u'/') + (folder ? QStringLiteral("/") : QString());
 }
 
@@ -232,7 +237,7 @@ bool packArchive(const QString& file, const QString& archive)
     return writeArchive(archive, {m}, nullptr);
 }
 
-bool writeArchive(const QString& archive, const QList<ArchiveMember>& members, QString* error)
+bool writeArchive(const QString& archive, const QList<ArchiveMember>& members, QString* error, bool ownerOnly)
 {
     for (const ArchiveMember& m : members) {
         const QString p = safeEntryPath(m.name);
@@ -244,14 +249,29 @@ bool writeArchive(const QString& archive, const QList<ArchiveMember>& members, Q
     if (members.isEmpty()) {
         QSaveFile f(archive);
         const QByteArray b = emptyArchiveBytes();
-        if (f.open(QIODevice::WriteOnly) && f.write(b) == b.size() && f.commit()) return true;
+        if (f.open(QIODevice::WriteOnly) && (!ownerOnly || f.setPermissions(ownerOnlyPermissions())) &&
+            f.write(b) == b.size() && f.commit())
+            return true;
         if (error) *error = QStringLiteral("Das Archiv „%1“ kann nicht geschrieben werden: %2").arg(label(archive), f.errorString());
         return false;
     }
-    // libzip writes into a temporary file and renames it over the archive on close.
+    // libzip writes into a temporary file and renames it over the archive on close; the new
+    // file takes the mode of the one it replaces. An owner-only archive therefore starts as
+    // an empty owner-only file (or the old one is made owner-only first).
+    bool madeEmpty = false;
+    if (ownerOnly) {
+        if (QFileInfo::exists(archive))
+            restrictToOwner(archive);
+        else
+            madeEmpty = createOwnerOnlyFile(archive);
+    }
+    auto dropEmpty = [&] {
+        if (madeEmpty) QFile::remove(archive);
+    };
     int code = 0;
     zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!z) {
+        dropEmpty();
         if (error) *error = QStringLiteral("Das Archiv „%1“ kann nicht angelegt werden: %2").arg(label(archive), zipErrorText(code));
         return false;
     }
@@ -266,6 +286,7 @@ bool writeArchive(const QString& archive, const QList<ArchiveMember>& members, Q
                 *error = QStringLiteral("Der Eintrag „%1“ kann nicht ins Archiv geschrieben werden: %2")
                              .arg(m.name, QString::fromUtf8(zip_strerror(z)));
             zip_discard(z);
+            dropEmpty();
             return false;
         }
         zip_set_file_compression(z, zip_uint64_t(idx), ZIP_CM_DEFLATE, 9);
@@ -278,17 +299,37 @@ bool writeArchive(const QString& archive, const QList<ArchiveMember>& members, Q
             *error = QStringLiteral("Das Archiv „%1“ kann nicht geschrieben werden: %2")
                          .arg(label(archive), QString::fromUtf8(zip_strerror(z)));
         zip_discard(z);
+        dropEmpty();
         return false;
     }
+    if (ownerOnly) restrictToOwner(archive);
     return true;
 }
 
-bool unpackArchive(const QString& archive, const QString& folder, QString* error)
+bool unpackArchive(const QString& archive, const QString& folder, QString* error, qint64 maxBytes)
 {
     ZipHandle z = openForReading(archive, error);
     if (!z) return false;
     std::vector<EntryInfo> entries;
     if (!listEntries(z.get(), archive, entries, error)) return false;
+
+    // Every target is checked before anything is written: an entry that is a file in one
+    // place and a folder in another, or a file that would replace a folder, refuses the
+    // whole archive.
+    QSet<QString> files, folders;
+    for (const EntryInfo& e : entries) {
+        const QStringList parts = e.path.split(u'/');
+        for (int i = 1; i < parts.size() + (e.folder ? 1 : 0); ++i) folders.insert(parts.mid(0, i).join(u'/'));
+        if (!e.folder) files.insert(e.path);
+    }
+    for (const QString& f : std::as_const(files)) {
+        if (folders.contains(f)) {
+            if (error)
+                *error = QStringLiteral("Das Archiv „%1“ enthält „%2“ als Datei und als Ordner. Es wurde nichts entpackt.")
+                             .arg(label(archive), f);
+            return false;
+        }
+    }
 
     const QString root = QDir(folder).absolutePath();
     if (!QDir().mkpath(root)) {
@@ -296,20 +337,38 @@ bool unpackArchive(const QString& archive, const QString& folder, QString* error
         return false;
     }
     const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    for (const QString& f : std::as_const(files)) {
+        const QFileInfo ti(root + u'/' + f);
+        if (ti.isDir() && !ti.isSymLink()) {
+            if (error)
+                *error = QStringLiteral("„%1“ ist ein Ordner und kann nicht durch eine Datei ersetzt werden. Es wurde "
+                                        "nichts entpackt.")
+                             .arg(label(ti.filePath()));
+            return false;
+        }
+    }
 
     struct Pending {
         std::unique_ptr<QTemporaryFile> temp;
         QString target;
+        QString saved;     // the file it replaced, moved aside until all are in place
+        bool placed = false;
     };
     std::vector<Pending> pending;
     QStringList created;
     auto fail = [&](const QString& text) {
+        // Back to the folder as it was: new files out, replaced files back in.
+        for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
+            if (it->placed) QFile::remove(it->target);
+            if (!it->saved.isEmpty()) renameOver(it->saved, it->target);
+        }
         pending.clear();  // removes the temporary files
         for (auto it = created.crbegin(); it != created.crend(); ++it) QDir().rmdir(*it);
         if (error) *error = text;
         return false;
     };
 
+    qint64 left = maxBytes;
     for (const EntryInfo& e : entries) {
         const qsizetype slash = e.path.lastIndexOf(u'/');
         const QString parentRel = e.folder ? e.path : (slash < 0 ? QString() : e.path.left(slash));
@@ -317,34 +376,49 @@ bool unpackArchive(const QString& archive, const QString& folder, QString* error
         if (!makeFolderInside(root, canonicalRoot, parentRel, created, &why)) return fail(why);
         if (e.folder) continue;
         const QString target = root + u'/' + e.path;
-        const QFileInfo ti(target);
-        if (ti.isDir() && !ti.isSymLink())
-            return fail(QStringLiteral("„%1“ ist ein Ordner und kann nicht durch eine Datei ersetzt werden.").arg(label(target)));
+        if (e.size > left)
+            return fail(QStringLiteral("Das Archiv „%1“ ist größer als erlaubt. Es wurde nichts entpackt.").arg(label(archive)));
 
         auto temp = std::make_unique<QTemporaryFile>(QFileInfo(target).absolutePath() + QStringLiteral("/.kalvera-XXXXXX"));
         if (!temp->open())
             return fail(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden: %2").arg(label(target), temp->errorString()));
         bool damaged = false;
-        if (!copyEntry(z.get(), e, *temp, std::numeric_limits<qint64>::max(), why, damaged)) {
+        const qint64 before = temp->size();
+        if (!copyEntry(z.get(), e, *temp, left, why, damaged)) {
             if (damaged) return fail(crcText(e.name));
             return fail(QStringLiteral("Der Eintrag „%1“ des Archivs „%2“ kann nicht entpackt werden: %3")
                             .arg(e.name, label(archive), why));
         }
         if (!temp->flush())
             return fail(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden: %2").arg(label(target), temp->errorString()));
+        left -= temp->size() - before;
         if (e.mtime >= 0)
             temp->setFileTime(QDateTime::fromSecsSinceEpoch(e.mtime), QFileDevice::FileModificationTime);
         temp->setPermissions(filePermissions(e.executable));
         temp->close();
-        pending.push_back({std::move(temp), target});
+        pending.push_back({std::move(temp), target, QString(), false});
     }
 
-    // Every entry is complete: put the files in place.
+    // Every entry is complete: put the files in place, the replaced ones aside until the
+    // last one is in place.
     for (Pending& p : pending) {
+        if (QFileInfo(p.target).isFile() || QFileInfo(p.target).isSymLink()) {
+            QTemporaryFile aside(QFileInfo(p.target).absolutePath() + QStringLiteral("/.kalvera-old-XXXXXX"));
+            if (!aside.open())
+                return fail(QStringLiteral("Die Datei „%1“ kann nicht ersetzt werden.").arg(label(p.target)));
+            aside.close();
+            if (!renameOver(p.target, aside.fileName()))
+                return fail(QStringLiteral("Die Datei „%1“ kann nicht ersetzt werden.").arg(label(p.target)));
+            aside.setAutoRemove(false);
+            p.saved = aside.fileName();
+        }
         if (!renameOver(p.temp->fileName(), p.target))
             return fail(QStringLiteral("Die Datei „%1“ kann nicht ersetzt werden.").arg(label(p.target)));
         p.temp->setAutoRemove(false);
+        p.placed = true;
     }
+    for (const Pending& p : pending)
+        if (!p.saved.isEmpty()) QFile::remove(p.saved);
     return true;
 }
 

@@ -20,16 +20,22 @@ struct ArchiveMember {
 bool packArchive(const QString& file, const QString& archive);
 
 // Unpacks every entry into the folder (created when missing), replacing existing files.
-// All entry names are checked before anything is written; each entry is written to a
-// temporary file first and only when every entry has been read completely and its CRC
-// checked out are the files renamed into place, so a refused or damaged archive leaves the
-// folder as it was. Entries stored with run bits get them again. Returns false with a
-// German error text ("CRC Error in "<name>"." for a damaged entry).
-bool unpackArchive(const QString& archive, const QString& folder, QString* error = nullptr);
+// All entry names and targets are checked before anything is written (a name that is a
+// file and a folder at once, or a file that would replace a folder, refuses the archive);
+// each entry is written to a temporary file first and only when every entry has been read
+// completely and its CRC checked out are the files renamed into place. When a rename still
+// fails, the files already replaced are put back, so a refused or damaged archive leaves
+// the folder as it was. The unpacked data is limited to maxBytes in all, like the other
+// readers. Entries stored with run bits get them again. Returns false with a German error
+// text ("CRC Error in "<name>"." for a damaged entry).
+bool unpackArchive(const QString& archive, const QString& folder, QString* error = nullptr,
+                   qint64 maxBytes = 64 * 1024 * 1024);
 
 // Writes an archive of the members (deflated), replacing an existing one only when the new
-// one is complete. Member names are checked like entry names when unpacking.
-bool writeArchive(const QString& archive, const QList<ArchiveMember>& members, QString* error = nullptr);
+// one is complete. Member names are checked like entry names when unpacking. With ownerOnly
+// the archive is readable by its owner only (exports of customer data).
+bool writeArchive(const QString& archive, const QList<ArchiveMember>& members, QString* error = nullptr,
+                  bool ownerOnly = false);
 
 // Reads one member, its name compared ignoring case. A member larger than maxBytes is refused.
 bool readArchiveMember(const QString& archive, const QString& name, QByteArray& data, QString* error = nullptr,

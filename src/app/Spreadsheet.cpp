@@ -1,5 +1,7 @@
 #include "app/Spreadsheet.h"
 
+#include "db/DatabaseFiles.h"
+
 #include "db/Values.h"
 
 #include <QDate>
@@ -372,11 +374,13 @@ bool writeWorksheet(const QString& fileName, const SheetRows& rows, SheetNumbers
         return false;
     }
     QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(ownerOnlyPermissions()) || f.write(bytes) != bytes.size() ||
+        !f.commit()) {
         if (error)
             *error = QStringLiteral("Die Tabellendatei „%1“ kann nicht geschrieben werden: %2").arg(fileName, f.errorString());
         return false;
     }
+    restrictToOwner(fileName);
     return true;
 }
 

@@ -43,7 +43,8 @@ bool sheetNumberValue(const QString& text, SheetNumbers rule, double* value = nu
 QByteArray biffSheetBytes(const SheetRows& rows, SheetNumbers rule, QString* error = nullptr);
 
 // Writes the rows as a worksheet file, replacing an existing file only when the new one is
-// complete. Returns false with a German error text.
+// complete. The lists written hold customer data: the file is readable by its owner only.
+// Returns false with a German error text.
 bool writeWorksheet(const QString& fileName, const SheetRows& rows, SheetNumbers rule, QString* error = nullptr);
 
 // The file name with its extension replaced by ".xls" (added when it has none).

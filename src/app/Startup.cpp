@@ -4,6 +4,8 @@
 #include "app/Paths.h"
 #include "app/Settings.h"
 #include "db/Database.h"
+#include "db/DatabaseFiles.h"
+#include "db/Platform.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QLocale>
 #include <QLockFile>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringDecoder>
 
 namespace {
@@ -101,15 +104,63 @@ void fixNumberAndDateFormats()
     QLocale::setDefault(c);
 }
 
+QString sharedDatabaseProblem(const QString& folder)
+{
+    if (folder.trimmed().isEmpty()) return QStringLiteral("es ist kein Ordner angegeben");
+    if (!QFileInfo(folder).isDir()) return QStringLiteral("der Ordner ist nicht erreichbar");
+    const QString file = withTrailingSlash(folder) + QStringLiteral("Daten.mdb");
+    if (!QFileInfo(file).isFile()) return QStringLiteral("die Datei \"Daten.mdb\" fehlt");
+    const QString connection = QStringLiteral("kalvera_shared_check");
+    QString problem;
+    if (!openDatabaseConnection(file, connection, &problem)) return QStringLiteral("die Datei \"Daten.mdb\" ist keine lesbare Datenbank");
+    {
+        QSqlQuery q(QSqlDatabase::database(connection, false));
+        if (!q.exec(QStringLiteral("SELECT datversion FROM dbinfo WHERE ID=4")))
+            problem = QStringLiteral("die Datei \"Daten.mdb\" ist keine Datenbank von Kalvera Vital");
+        else
+            problem.clear();
+    }
+    closeDatabaseConnection(connection);
+    return problem;
+}
+
+QString sharedDatabaseRefusedMessage(const QString& folder, const QString& problem)
+{
+    return QStringLiteral("Im Ordner \"%1\" wurde keine Kalvera-Datenbank gefunden: %2.\n"
+                          "Die Datenbank im Serverordner wird nicht verwendet.")
+        .arg(QDir::toNativeSeparators(folder), problem);
+}
+
+QString sharedDatabaseStartQuestion(const QString& folder, const QString& problem)
+{
+    return QStringLiteral("Die gemeinsame Datenbank im Ordner \"%1\" kann nicht geöffnet werden: %2.\n"
+                          "Möchten Sie Kalvera Vital mit der lokalen Datenbank im Programmordner starten? "
+                          "Der Serverordner wird dann ausgeschaltet; Sie können ihn unter \"Optionen\" > "
+                          "\"Einstellungen\" wieder einschalten.")
+        .arg(QDir::toNativeSeparators(folder), problem);
+}
+
 bool openDatabase(QString* message)
 {
-    const KalveraSettings& s = appSettings();
+    KalveraSettings& s = appSettings();
+    if (s.isclient) {
+        const QString problem = sharedDatabaseProblem(s.serverpath);
+        if (!problem.isEmpty()) {
+            if (!messages().confirm(sharedDatabaseStartQuestion(s.serverpath, problem))) {
+                if (message) message->clear();
+                return false;
+            }
+            s.isclient = false;
+            saveSettings();
+        }
+    }
     if (s.isclient)
         setDataDir(s.serverpath);
     else
         setDataDir(programDir());
+    const QString file = dataDir() + QStringLiteral("Daten.mdb");
     QString error;
-    if (!openMainDatabase(dataDir() + QStringLiteral("Daten.mdb"), &error)) {
+    if (!openMainDatabase(file, &error)) {
         if (message) *message = connectionFailedMessage();
         return false;
     }
@@ -117,6 +168,9 @@ bool openDatabase(QString* message)
         if (message) *message = notConnectedMessage();
         return false;
     }
+    // Health data: the local database is readable by its owner only. A shared one belongs
+    // to the practice and keeps the rights its folder gives it.
+    if (!s.isclient) restrictToOwner(file);
     return true;
 }
 

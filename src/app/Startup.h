@@ -39,9 +39,19 @@ bool writeTest(const QString& dir);
 // Numbers are converted with "." as decimal separator whatever the system says.
 void fixNumberAndDateFormats();
 
+// Whether the folder holds a database of this program: a "Daten.mdb" that opens and has
+// the version table. Empty when it does, else the German reason.
+QString sharedDatabaseProblem(const QString& folder);
+// "Im Ordner … wurde keine Kalvera-Datenbank gefunden: <reason>." and what follows from it.
+QString sharedDatabaseRefusedMessage(const QString& folder, const QString& problem);
+QString sharedDatabaseStartQuestion(const QString& folder, const QString& problem);
+
 // Chooses DataDir from the settings (shared database folder when isclient is on, else the
-// program folder) and (re)opens the main connection on DataDir + "Daten.mdb".
-// On failure returns false with the fatal message in *message.
+// program folder) and (re)opens the main connection on DataDir + "Daten.mdb". A shared
+// folder that holds no database is named in a question that offers the local database:
+// Yes switches the shared folder off (also in the settings file) and opens the local
+// one; No gives false with an empty message. The local database is kept readable by its
+// owner only. On failure returns false with the fatal message in *message.
 bool openDatabase(QString* message);
 
 // Steps of the start that run before the main window is built: program folder (made the

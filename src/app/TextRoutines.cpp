@@ -12,6 +12,15 @@ QString cleanName(const QString& text)
     return out.trimmed();
 }
 
+QString withoutControlCharacters(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (c.unicode() >= 0x20 && !(c.unicode() >= 0x7F && c.unicode() <= 0x9F)) out += c;
+    return out;
+}
+
 QString normalizeNumberText(const QString& text)
 {
     QString t = text;

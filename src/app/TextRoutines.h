@@ -5,6 +5,8 @@
 
 // Removes the characters and words that names must not contain, then trims.
 QString cleanName(const QString& text);
+// The text without control characters (U+0000..U+001F, U+007F..U+009F).
+QString withoutControlCharacters(const QString& text);
 // Every "," becomes ".", then the text is trimmed.
 QString normalizeNumberText(const QString& text);
 // Pieces before each separator; the rest after the last separator is not taken.

@@ -18,5 +18,10 @@ void setWebOpener(IWebOpener* opener);  // nullptr restores the desktop's opener
 QUrl webAddressUrl(const QString& address);
 
 // Opens the address; false (and nothing opened, nothing shown) when it is not allowed or
-// no program could open it.
+// no program could open it (the caller then shows the address, so it can be copied).
 bool openWebAddress(const QString& address);
+
+// Whether this system has a program for addresses of the scheme ("http", "https",
+// "mailto"): a browser or mail program registered with the desktop, or for web pages the
+// BROWSER variable or a known browser on the path.
+bool webHandlerAvailable(const QString& scheme);

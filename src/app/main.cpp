@@ -1,10 +1,9 @@
+#include "app/ui/KalveraApplication.h"
 #include "app/ui/ProgramStart.h"
-
-#include <QApplication>
 
 int main(int argc, char** argv)
 {
     prepareProgramEnvironment(argc, argv);
-    QApplication app(argc, argv);
+    KalveraApplication app(argc, argv);
     return runProgram(app, QApplication::arguments());
 }

@@ -74,9 +74,15 @@ Milligrams toMilligrams(double value, const QString& unit)
     return m;
 }
 
-double RequirementRow::chartMinimum(bool percent) const { return percent ? minimum * 100.0 / maximum : minimum; }
-double RequirementRow::chartMaximum(bool percent) const { return percent ? 100.0 : maximum; }
-double RequirementRow::chartReached(bool percent) const { return percent ? reached * 100.0 / maximum : reached; }
+double RequirementRow::chartMinimum(bool percent) const { return round2(percent ? minimum * 100.0 / maximum : minimum); }
+double RequirementRow::chartMaximum(bool percent) const { return percent ? 100.0 : round2(maximum); }
+double RequirementRow::chartReached(bool percent) const { return round2(percent ? reached * 100.0 / maximum : reached); }
+
+QString RequirementRow::shortLabel() const
+{
+    const qsizetype bracket = label.indexOf(QLatin1String(" ("));
+    return bracket > 0 ? label.left(bracket).trimmed() : label;
+}
 
 bool dayOfWoman(const QSqlDatabase& db, const QString& dayId)
 {

@@ -39,10 +39,14 @@ struct RequirementRow {
     double minimum = 0;     // mg
     double maximum = 0;     // mg
     DoseVerdict verdict = DoseVerdict::Reached;
-    // Chart points: absolute, or with percent as % of the maximum (minimum, 100, reached).
+    // Chart points: absolute, or with percent as % of the maximum (minimum, 100, reached);
+    // rounded to two decimals, as they are shown.
     double chartMinimum(bool percent) const;
     double chartMaximum(bool percent) const;
     double chartReached(bool percent) const;
+    // The label without its explanation in brackets ("Vitamin A" for "Vitamin A
+    // (Retinoläquivalente)"), for the chart's axis.
+    QString shortLabel() const;
 };
 
 // True when the day belongs to a user whose sex is "w".

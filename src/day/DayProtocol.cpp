@@ -10,6 +10,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTime>
@@ -414,13 +415,28 @@ CloneResult cloneDay(const QString& uid, const QString& sourceDate, const QStrin
 
 QStringList dayYears()
 {
-    QStringList years;
-    QSqlQuery q = db_query(mainDatabase(),
-                           QStringLiteral("SELECT DISTINCT substr(datum, 1, 4) FROM DAY_ALL ORDER BY 1"));
-    while (q.next()) {
-        const QString y = q.value(0).toString();
-        if (y.size() == 4) years << y;
+    // One index seek per user and year instead of a pass over every stored day, so that
+    // the start of the program does not grow with the history. ISO dates sort as text.
+    QSet<QString> found;
+    QList<qint64> users;
+    QSqlQuery u = db_query(mainDatabase(), QStringLiteral("SELECT pindex FROM US_ALL"));
+    while (u.next()) users << u.value(0).toLongLong();
+    u.finish();
+    for (const qint64 uid : users) {
+        QString from = QStringLiteral("0");  // before every date
+        for (;;) {
+            QSqlQuery q = db_query(mainDatabase(), QStringLiteral("SELECT MIN(datum) FROM DAY_ALL WHERE uid=? AND datum>=?"),
+                                   {uid, from});
+            const QString first = q.next() ? q.value(0).toString() : QString();
+            bool ok = false;
+            const int year = first.left(4).toInt(&ok);
+            if (!ok || first.size() < 4) break;
+            found.insert(first.left(4));
+            from = QStringLiteral("%1-01-01").arg(year + 1, 4, 10, QLatin1Char('0'));
+        }
     }
+    QStringList years(found.cbegin(), found.cend());
+    years.sort();
     return years;
 }
 
@@ -433,20 +449,20 @@ QList<DayTreeDay> dayTree(const QString& uid, const QString& year)
     const QString from = QStringLiteral("%1-01-01").arg(y, 4, 10, QLatin1Char('0'));
     const QString to = QStringLiteral("%1-12-31").arg(y, 4, 10, QLatin1Char('0'));
     QSqlQuery q = db_query(mainDatabase(),
-                           QStringLiteral("SELECT d.dayid, d.datum, l.entryid, a.Bezeichnung FROM DAY_ALL d "
-                                          "LEFT JOIN DAY_LM l ON l.dayid = d.dayid "
-                                          "LEFT JOIN ABBREV a ON a.NDB_NO = l.NDB_NO "
-                                          "WHERE d.uid=? AND d.datum BETWEEN ? AND ? "
-                                          "ORDER BY d.datum DESC, d.dayid, l.Uhrzeit, l.entryid"),
+                           QStringLiteral("SELECT dayid, datum FROM DAY_ALL WHERE uid=? AND datum BETWEEN ? AND ? "
+                                          "ORDER BY datum DESC, dayid"),
                            {idOf(uid), from, to});
-    QString lastDay;
-    while (q.next()) {
-        const QString id = q.value(0).toString();
-        if (id != lastDay) {
-            lastDay = id;
-            days.append({isoToDisplayDate(q.value(1).toString()), id, {}});
-        }
-        if (!q.value(2).isNull()) days.last().entries << unscramble(q.value(3).toString());
-    }
+    while (q.next()) days.append({isoToDisplayDate(q.value(1).toString()), q.value(0).toString()});
     return days;
+}
+
+QStringList dayEntryNames(const QString& dayId)
+{
+    QStringList names;
+    QSqlQuery q = db_query(mainDatabase(),
+                           QStringLiteral("SELECT a.Bezeichnung FROM DAY_LM l LEFT JOIN ABBREV a ON a.NDB_NO = l.NDB_NO "
+                                          "WHERE l.dayid=? ORDER BY l.Uhrzeit, l.entryid"),
+                           {idOf(dayId)});
+    while (q.next()) names << unscramble(q.value(0).toString());
+    return names;
 }

@@ -146,13 +146,15 @@ QString clonedMessage(const QString& sourceDate, const QString& targetDate);
 
 // ---- Day tree ----
 
-// The distinct years of all stored days of all users, ascending ("2024", ...).
+// The distinct years of the stored days of all users, ascending ("2024", ...). Found with
+// one index seek per user and year, not by reading every day.
 QStringList dayYears();
 
 struct DayTreeDay {
     QString date;           // "dd.mm.yyyy"
     QString dayId;
-    QStringList entries;    // German food names in order of time
 };
-// The user's days of a year, newest first, each with its entries.
+// The user's days of a year, newest first.
 QList<DayTreeDay> dayTree(const QString& uid, const QString& year);
+// The German food names of a day's entries in order of time (read when its node opens).
+QStringList dayEntryNames(const QString& dayId);

@@ -73,4 +73,12 @@ int fitLabelLeft(int wanted, int textWidth, int width)
     return std::max(0, left);
 }
 
+int captionLeft(int width, int captionWidth, int labelLeft, int labelWidth)
+{
+    const auto overlaps = [&](int left) { return left < labelLeft + labelWidth + 4 && labelLeft < left + captionWidth + 4; };
+    const int right = std::max(0, width - captionWidth - 4);
+    if (!overlaps(right)) return right;
+    return overlaps(4) ? right : 4;
+}
+
 QString gaugeValueText(double value, const QString& unit) { return numberText(value) + unit; }

@@ -37,6 +37,10 @@ MinMaxGeometry minMaxGeometry(int width, double minimum, double maximum, double 
 // Left edge for a label of textWidth that should start at `wanted`, moved left so that it
 // ends inside a gauge of the given width (never left of 0).
 int fitLabelLeft(int wanted, int textWidth, int width);
+// Left edge of a caption that belongs at the right end of a gauge of the given width, on
+// the line of another label (left edge labelLeft, labelWidth wide): when they would
+// overlap, the caption goes to the left end instead, if it is free there.
+int captionLeft(int width, int captionWidth, int labelLeft, int labelWidth);
 
 // A value in general number form followed by the unit text (" KCal", "%", ...).
 QString gaugeValueText(double value, const QString& unit);

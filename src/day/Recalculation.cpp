@@ -153,7 +153,8 @@ RecalcReport recalculatePlans(const QList<RecalcPlan>& plans, IProgress* progres
 {
     RecalcReport report;
     const PlanCalculator calc = planHook();
-    if (!calc) return report;
+    // No plans: the progress of the days stays shown.
+    if (!calc || plans.isEmpty()) return report;
     NullProgress none;
     IProgress& bar = progress ? *progress : none;
     bar.start(QStringLiteral("Ernährungspläne werden neu berechnet..."), int(plans.size()));

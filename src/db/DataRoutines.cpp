@@ -1,6 +1,7 @@
 #include "db/DataRoutines.h"
 
 #include "db/Database.h"
+#include "db/DatabaseFiles.h"
 #include "db/Platform.h"
 #include "db/Scramble.h"
 #include "db/Values.h"
@@ -256,12 +257,18 @@ int compactDatabase(const QString& fileName)
     const QString target = fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".$$$");
     if (QFile::exists(target) && !QFile::remove(target))
         throw DbError(QStringLiteral("Die Datei kann nicht gelöscht werden."), target);
+    // The copy is owner-only from its first byte; VACUUM INTO accepts an empty file.
+    QString createError;
+    if (!createOwnerOnlyFile(target, &createError)) throw DbError(createError, QStringLiteral("VACUUM INTO"));
     {
         const QString conn = QStringLiteral("kalvera_compact");
         {
             QSqlDatabase src;
             QString error;
-            if (!openDatabaseConnection(fileName, conn, &error)) throw DbError(error, fileName);
+            if (!openDatabaseConnection(fileName, conn, &error)) {
+                QFile::remove(target);
+                throw DbError(error, fileName);
+            }
             src = QSqlDatabase::database(conn);
             QSqlQuery q(src);
             q.prepare(QStringLiteral("VACUUM INTO ?"));
@@ -279,9 +286,14 @@ int compactDatabase(const QString& fileName)
         }
         QSqlDatabase::removeDatabase(conn);
     }
-    // rename(2) replaces the old file in one step; if that fails the copy stays beside it.
-    if (std::rename(QFile::encodeName(target).constData(), QFile::encodeName(fileName).constData()) != 0) {
-        // keep the compacted copy; the original is untouched
+    // The compacted copy replaces the old file in one step. When that fails the old file
+    // stays as it was and the failure is reported; the copy is not left behind.
+    QString replaceError;
+    if (!replaceFile(target, fileName, &replaceError)) {
+        QFile::remove(target);
+        throw DbError(QStringLiteral("Die komprimierte Datenbank konnte nicht übernommen werden; die bisherige Datei "
+                                     "bleibt unverändert. ") + replaceError,
+                      fileName);
     }
     return 1;
 }

@@ -82,9 +82,10 @@ QString sqlLiteral(const QVariant& value);
 
 QString db_getColumnsNames(const QSqlDatabase& db);
 
-// Compacts a database file (its connection closed by the caller): VACUUM INTO a copy
-// beside it with the extension ".$$$", then the copy replaces the file atomically.
-// Returns 1; a failure raises DbError.
+// Compacts a database file (its connection closed by the caller): VACUUM INTO an
+// owner-only copy beside it with the extension ".$$$", then the copy replaces the file
+// atomically. Returns 1; a failure (also of the final replacement, which keeps the old
+// file) raises DbError.
 int compactDatabase(const QString& fileName);
 
 // Runs a query and returns it positioned before the first row (forward only).

@@ -2,6 +2,7 @@
 
 #include "db/DataRoutines.h"
 #include "db/Database.h"
+#include "db/DatabaseFiles.h"
 #include "db/Migrations.h"
 #include "db/Schema.h"
 
@@ -14,12 +15,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,9 +25,6 @@ constexpr int kPagesPerStep = 4096;
 // How long a copy waits for a lock held by someone else before it gives up.
 constexpr int kBusyRetries = 250;
 constexpr int kBusySleepMs = 20;
-
-const QFileDevice::Permissions kOwnerOnly =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
 
 // The tables every database of the program has held; the others are added by the upgrade.
 const QStringList& requiredTables()
@@ -59,39 +52,6 @@ QString notWritableMessage(const QString& fileName)
 {
     return QStringLiteral("Keine schreibrechte auf Verzeichnis: ") + QFileInfo(fileName).absolutePath()
            + QLatin1Char('/');
-}
-
-// Writes a directory's entries to disk, so that a rename survives a power failure.
-void syncDirectory(const QString& dir)
-{
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// rename(2): the target is replaced in one step or not at all.
-bool renameOver(const QString& from, const QString& to, QString* reason)
-{
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) {
-        syncDirectory(QFileInfo(to).absolutePath());
-        return true;
-    }
-    if (reason) *reason = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
-}
-
-// An empty file, created with the owner-only mode from the start (an empty file is a valid
-// empty SQLite database).
-bool createOwnerOnlyFile(const QString& fileName, QString* reason)
-{
-    QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) {
-        if (reason) *reason = f.errorString();
-        return false;
-    }
-    f.close();
-    return true;
 }
 
 // A named connection that is removed again when it goes out of scope.
@@ -292,18 +252,14 @@ bool backupDatabase(const QSqlDatabase& db, const QString& target, QString* erro
     const QString temp = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.')
                          + QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".part");
     QString reason;
-    if (!createOwnerOnlyFile(temp, &reason)) {
-        if (error) *error = QStringLiteral("Die Datei %1 kann nicht angelegt werden: %2").arg(quoted(temp), reason);
-        return false;
-    }
+    if (!createOwnerOnlyFile(temp, error)) return false;
     if (!copyPages(source, temp, progress, &reason)) {
         QFile::remove(temp);
         if (error) *error = QStringLiteral("Die Datenbank konnte nicht kopiert werden: %1").arg(reason);
         return false;
     }
-    if (!renameOver(temp, fi.absoluteFilePath(), &reason)) {
+    if (!replaceFile(temp, fi.absoluteFilePath(), error)) {
         QFile::remove(temp);
-        if (error) *error = QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(quoted(target), reason);
         return false;
     }
     return true;
@@ -453,8 +409,7 @@ ReplaceOutcome replaceLiveDatabase(const QString& chosenFile, const QString& liv
         out.message = notWritableMessage(live);
         return out;
     }
-    QString reason;
-    if (!createOwnerOnlyFile(incoming, &reason)) {
+    if (!createOwnerOnlyFile(incoming)) {
         out.message = notWritableMessage(live);
         return out;
     }
@@ -500,7 +455,7 @@ ReplaceOutcome replaceLiveDatabase(const QString& chosenFile, const QString& liv
             break;
         }
     }
-    if (message.isEmpty() && !renameOver(incoming, live, &reason)) message = notWritableMessage(live);
+    if (message.isEmpty() && !replaceFile(incoming, live)) message = notWritableMessage(live);
     if (message.isEmpty()) out.replaced = true;
     else QFile::remove(incoming);
 

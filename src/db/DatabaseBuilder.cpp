@@ -2,6 +2,7 @@
 
 #include "db/DataRoutines.h"
 #include "db/Database.h"
+#include "db/DatabaseFiles.h"
 #include "db/Schema.h"
 #include "db/Scramble.h"
 #include "db/SearchKey.h"
@@ -463,6 +464,7 @@ BuildOutcome buildShippedDatabase(const BuildRequest& request)
         removeTemp();
         return out;
     }
+    restrictToOwner(temp);  // users' health data will live in it
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::database(connection, false);

@@ -64,9 +64,11 @@ void scrambleEnglishNames(const QSqlDatabase& db, IProgress& progress)
     const QString first = db_getcount(db, QStringLiteral("SELECT Bezeichnung_ENG FROM ABBREV ORDER BY NDB_NO LIMIT 1"));
     if (first.left(6) == scrambleMarker()) return;
     progress.start(QStringLiteral("Lebensmitteldaten werden aktualisiert"), 0);
+    // Own foods and dishes have no English description: their names stay.
     db_query(db, QStringLiteral("UPDATE ABBREV SET Bezeichnung_ENG=(SELECT F.Long_Desc FROM FOOD_DES F "
                                 "WHERE F.NDB_NO=ABBREV.NDB_NO) "
-                                "WHERE EXISTS (SELECT 1 FROM FOOD_DES F WHERE F.NDB_NO=ABBREV.NDB_NO)"));
+                                "WHERE EXISTS (SELECT 1 FROM FOOD_DES F WHERE F.NDB_NO=ABBREV.NDB_NO "
+                                "AND F.Long_Desc IS NOT NULL AND TRIM(F.Long_Desc)<>'')"));
     const std::unique_ptr<DbTable> rows =
         db_getTable(db, QStringLiteral("SELECT NDB_NO, Bezeichnung_ENG FROM ABBREV WHERE imported=0"));
     progress.start(QStringLiteral("Lebensmitteldaten werden aktualisiert"), rows->rowCount());
@@ -86,28 +88,45 @@ void scrambleEnglishNames(const QSqlDatabase& db, IProgress& progress)
     progress.finish();
 }
 
+// The statements that point every food number old at new: day entries, plan entries,
+// personal lists, dishes and their components, household measures. Rows that would then
+// be there twice (a personal list or a food's measure holding both numbers) keep one.
+QList<SqlStatement> repointFood(const QString& oldNo, const QString& newNo)
+{
+    QList<SqlStatement> st;
+    st.append({QStringLiteral("DELETE FROM US_LM WHERE NDB_NO=? AND EXISTS "
+                              "(SELECT 1 FROM US_LM N WHERE N.uid=US_LM.uid AND N.NDB_NO=?)"),
+               {oldNo, newNo}});
+    st.append({QStringLiteral("DELETE FROM WEIGHT_ORD WHERE NDB_NO=? AND EXISTS "
+                              "(SELECT 1 FROM WEIGHT_ORD N WHERE N.wid=WEIGHT_ORD.wid AND N.NDB_NO=?)"),
+               {oldNo, newNo}});
+    for (const char* t : {"DAY_LM", "EP_LM", "US_LM", "US_MERGELM", "WEIGHT_ORD"})
+        st.append({QStringLiteral("UPDATE %1 SET NDB_NO=? WHERE NDB_NO=?").arg(QLatin1String(t)), {newNo, oldNo}});
+    st.append({QStringLiteral("UPDATE US_MERGELM SET lmid=? WHERE lmid=?"), {newNo, oldNo}});
+    for (const char* t : {"NUT_DATA", "FOOD_DES", "ABBREV"})
+        st.append({QStringLiteral("DELETE FROM %1 WHERE NDB_NO=? AND imported=1").arg(QLatin1String(t)), {oldNo}});
+    return st;
+}
+
 void mergeRenumberedImports(const QSqlDatabase& db, IProgress& progress)
 {
     const std::unique_ptr<DbTable> old = db_getTable(
         db, QStringLiteral("SELECT NDB_NO, Bezeichnung FROM ABBREV WHERE imported=1 AND NDB_NO LIKE '39%'"));
     if (old->rowCount() == 0) return;
     progress.start(QStringLiteral("Importierte Lebensmittel werden zusammengeführt"), old->rowCount());
+    QList<SqlStatement> merge;
     for (int r = 0; r < old->rowCount(); ++r) {
         const QString oldNo = old->text(r, 0);
         const QString newNo = db_getcount(
             db, QStringLiteral("SELECT NDB_NO FROM ABBREV WHERE imported=1 AND Bezeichnung=? AND NDB_NO LIKE '60%'"),
             {old->value(r, 1)});
-        if (!newNo.isEmpty()) {
-            QList<SqlStatement> st;
-            for (const char* t : {"EP_LM", "US_LM", "US_MERGELM", "WEIGHT_ORD"})
-                st.append({QStringLiteral("UPDATE %1 SET NDB_NO=? WHERE NDB_NO=?").arg(QLatin1String(t)), {newNo, oldNo}});
-            for (const char* t : {"NUT_DATA", "FOOD_DES", "ABBREV"})
-                st.append({QStringLiteral("DELETE FROM %1 WHERE NDB_NO=? AND imported=1").arg(QLatin1String(t)), {oldNo}});
-            db_sendcommands(db, st);
-        }
+        if (!newNo.isEmpty()) merge += repointFood(oldNo, newNo);
         progress.setPosition(r + 1);
         QCoreApplication::processEvents();
     }
+    // All or nothing: a merge that stops half-way would leave references to deleted foods.
+    // A failed merge changes nothing and is tried again at the next start.
+    if (!merge.isEmpty()) db_sendAtomic(db, merge);
     progress.finish();
 }
 }  // namespace

@@ -20,8 +20,11 @@ QString incompatibleVersionMessage(const QString& storedVersion);
 // one is shown as an error (start-up goes on) and reported in the result.
 VersionCheck migrateOldTables(const QSqlDatabase& db);
 
-// Food table: scrambles the English names when they are still plain, and merges imported
-// foods that were renumbered from "39..." to "60...". Errors are swallowed.
+// Food table: scrambles the English names when they are still plain (own foods and dishes,
+// which have no English description, keep theirs), and merges imported foods that were
+// renumbered from "39..." to "60...": every table that holds food numbers is pointed at
+// the new number, rows that would be doubled are dropped, and the old food is deleted,
+// all in one transaction. Errors are swallowed.
 void migrateFoodTable(const QSqlDatabase& db, IProgress& progress);
 
 // Catalogue of databases built before the German names and the search keys:

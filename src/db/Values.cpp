@@ -7,8 +7,19 @@
 
 QString isoToDisplayDate(const QString& iso)
 {
-    const QDate d = QDate::fromString(iso.left(10), QStringLiteral("yyyy-MM-dd"));
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    // Read digit by digit: lists of days convert many dates (a format string is parsed
+    // again on every call of QDate::fromString).
+    if (iso.size() < 10 || iso.at(4) != u'-' || iso.at(7) != u'-') return QString();
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p)
+        for (int i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+            const QChar c = iso.at(i);
+            if (c < u'0' || c > u'9') return QString();
+            parts[p] = parts[p] * 10 + (c.unicode() - u'0');
+        }
+    if (!QDate(parts[0], parts[1], parts[2]).isValid()) return QString();
+    return iso.mid(8, 2) + u'.' + iso.mid(5, 2) + u'.' + iso.left(4);
 }
 
 QString displayToIsoDate(const QString& display)

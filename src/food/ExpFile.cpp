@@ -159,13 +159,23 @@ ExpImportResult importOwnFoods(const ExpIniDocument& doc, int uid, IProgress& pr
 
     for (int i = 0; i < foods.size(); ++i) {
         const ExpIniDocument::Section& s = *foods.at(i);
-        const QString german = cleanName(unscramble(s.value(QStringLiteral("Bezeichnung"))));
-        const QString english = cleanName(unscramble(s.value(QStringLiteral("Bezeichnung_ENG"))));
+        const QString rawGerman = unscramble(s.value(QStringLiteral("Bezeichnung")));
+        const QString rawEnglish = unscramble(s.value(QStringLiteral("Bezeichnung_ENG")));
+        const QString german = cleanName(withoutControlCharacters(rawGerman));
+        const QString english = cleanName(rawEnglish);
         progress.start(QStringLiteral("Importiere: ") + german, int(foods.size()));
         progress.setPosition(i);
         if (german.isEmpty()) {
             result.failed << QString();
             messages().info(QStringLiteral("Ein Lebensmittel ohne Namen wurde übersprungen."));
+            continue;
+        }
+        // The editor cannot take names with control characters (a NUL cuts a name short in
+        // other programs): such a food is refused, not stored under a changed name.
+        if (german != cleanName(rawGerman) || english != withoutControlCharacters(english)) {
+            result.failed << german;
+            messages().error(QStringLiteral("Lebensmittel: ") + german +
+                             QStringLiteral(" hat einen Namen mit Steuerzeichen und wurde nicht importiert."));
             continue;
         }
         if (names.contains(german)) {
@@ -175,24 +185,37 @@ ExpImportResult importOwnFoods(const ExpIniDocument& doc, int uid, IProgress& pr
         }
 
         // Values: the six summary keys mapped to their columns, the nutrient values by number.
-        bool valid = true;
+        // The editor's checks hold for both: numbers of 0 or more, protein, fat and
+        // carbohydrates together at most 100 g.
+        QString problem;
+        auto take = [&problem](const QString& text, const QString& caption, double* v) {
+            if (editorValue(text, v) && *v >= 0) return;
+            if (problem.isEmpty())
+                problem = QStringLiteral("Der Wert \"%1\" bei \"%2\" ist keine gültige Menge.").arg(text, caption);
+        };
         SqlParams summary;
+        NutrientEditorRows summaryRows;
         for (const auto& [key, column] : summaryKeys()) {
             double v = 0;
-            if (!editorValue(s.value(key), &v)) valid = false;
+            take(s.value(key), key, &v);
             summary << v;
+            summaryRows.append({nutrientOfAbbrevColumn(column), key, numberText(v)});
         }
         const ExpIniDocument::Section* nut = doc.section(nutSectionNameOf(s.name));
         QList<double> nutValues;
+        NutrientEditorRows nutRows;
         for (const QString& n : active.numbers) {
             double v = 0;
-            if (nut && !editorValue(nut->value(n), &v)) valid = false;
+            if (nut) take(nut->value(n), n, &v);
             nutValues << v;
+            nutRows.append({n, n, numberText(v)});
         }
-        if (!valid) {
+        if (problem.isEmpty()) problem = checkMacroTotal(summaryRows).trimmed();
+        if (problem.isEmpty()) problem = checkMacroTotal(nutRows).trimmed();
+        if (!problem.isEmpty()) {
             result.failed << german;
             messages().error(QStringLiteral("Lebensmittel: ") + german +
-                             QStringLiteral(" enthält ungültige Werte und wurde nicht importiert."));
+                             QStringLiteral(" enthält ungültige Werte und wurde nicht importiert.\n") + problem);
             continue;
         }
 
@@ -250,7 +273,7 @@ int exportOwnFoodsFile(int uid, const QString& fileName, IProgress& progress, QS
     for (const ExpIniDocument::Section& s : doc.sections())
         if (s.name.endsWith(QStringLiteral("_ABBREV"))) ++foods;
     QString archiveError;
-    if (!writeArchive(fileName, {ArchiveMember{expMemberName(fileName), doc.toBytes(), false}}, &archiveError)) {
+    if (!writeArchive(fileName, {ArchiveMember{expMemberName(fileName), doc.toBytes(), false}}, &archiveError, true)) {
         if (error)
             *error = QStringLiteral("Die Exportdatei \"%1\" konnte nicht geschrieben werden.\n%2")
                          .arg(QFileInfo(fileName).fileName(), archiveError);

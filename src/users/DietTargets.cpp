@@ -69,6 +69,8 @@ QList<Diet> loadDiets()
 
 std::optional<Diet> dietByIndex(int index) { return firstDiet(QStringLiteral(" WHERE \"index\" = ?"), {index}); }
 
+std::optional<Diet> standardDiet() { return firstDiet(QStringLiteral(" ORDER BY \"index\" LIMIT 1"), {}); }
+
 std::optional<Diet> dietByName(const QString& name)
 {
     return firstDiet(QStringLiteral(" WHERE Bezeichnung = ? ORDER BY \"index\""), {name});

@@ -20,6 +20,9 @@ struct Diet {
 QList<Diet> loadDiets();
 std::optional<Diet> dietByIndex(int index);
 std::optional<Diet> dietByName(const QString& name);
+// The shipped standard diet a new user starts with: the one with the smallest index
+// ("Ausgewogene Mischkost" as shipped); none when the table is empty.
+std::optional<Diet> standardDiet();
 
 // Maintenance of the diets. The name is cleaned with cleanName and written back; refusals
 // and the warning about a sum above 100 % are shown through messages(). True when stored.

@@ -4,9 +4,11 @@
 #include "app/TextRoutines.h"
 #include "db/Database.h"
 #include "db/DataRoutines.h"
+#include "db/DatabaseFiles.h"
 #include "db/Schema.h"
 #include "db/Values.h"
 #include "users/BodyMetrics.h"
+#include "users/DietTargets.h"
 #include "users/KalveraUser.h"
 
 #include <QCoreApplication>
@@ -70,6 +72,19 @@ SqlParams formValues(const UserFormData& d)
 }
 const char kFormColumns[] = "geburtstag, telefon, email, nachname, vorname, uname, groesse, gewicht, ualter, huefte, "
                             "handgelenk, taille, fettanteil, geschlecht, fettanteilb";
+
+// The settings a new user starts with: those of the reset profile (protein need, daily
+// maximums) and the shares of the shipped standard diet, so that the day's gauges have
+// targets from the first entry on (the columns' defaults are 0).
+const char kNewUserColumns[] = "eprozent, kprozent, fprozent, proteinbedarf, tverbrauch, ttverbrauch";
+SqlParams newUserSettings()
+{
+    const TKalveraUser fresh(QStringLiteral("0"), db());
+    const std::optional<Diet> diet = standardDiet();
+    return {diet ? diet->protein : fresh.EiweissProzent_Diaet, diet ? diet->carbohydrate : fresh.KHProzent_Diaet,
+            diet ? diet->fat : fresh.FettProzent_Diaet, fresh.Proteinbedarf, fresh.TagesVerbrauch_KCAL,
+            fresh.TrainingsTagesVerbrauch_KCAL};
+}
 
 // A stored photo name is only used when it names a file directly inside the folder.
 QString safePhotoName(const QString& bild)
@@ -145,9 +160,9 @@ QString createUser(UserFormData& data)
     }
     QString error;
     if (!db_sendAtomic(db(),
-                       {{QStringLiteral("INSERT INTO US_ALL (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                             .arg(QLatin1String(kFormColumns)),
-                         formValues(data)}},
+                       {{QStringLiteral("INSERT INTO US_ALL (%1, %2) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                             .arg(QLatin1String(kFormColumns), QLatin1String(kNewUserColumns)),
+                         formValues(data) + newUserSettings()}},
                        &error)) {
         messages().error(QStringLiteral("Der Benutzer konnte nicht angelegt werden.\n") + error);
         return QString();
@@ -195,7 +210,6 @@ bool updateUser(const QString& uid, UserFormData& data)
         QString photoError;
         if (storeUserPhoto(uid, data.photoPath, &photoError).isEmpty()) messages().error(photoError);
     }
-    messages().info(QStringLiteral("Angaben gespeichert."));
     return true;
 }
 
@@ -426,11 +440,14 @@ bool exportCustomers(const QString& fileName, QString* error)
             else
                 writer.addLabel(quint16(r), quint16(c), cell);
         }
+    // Customer data: readable by the owner only.
     QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(writer.bytes()) < 0 || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(ownerOnlyPermissions()) || f.write(writer.bytes()) < 0 ||
+        !f.commit()) {
         if (error) *error = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(fileName, f.errorString());
         return false;
     }
+    restrictToOwner(fileName);
     return true;
 }
 
@@ -459,8 +476,11 @@ CustomerImportResult importCustomers(const SheetRows& rows, IProgress& progress)
     const int total = int(rows.size()) - 1;
     progress.start(QStringLiteral("Daten werden verarbeitet. Bitte warten..."), qMax(0, total));
     QStringList seen;  // folded names imported in this run
-    const QString insert = QStringLiteral("INSERT INTO US_ALL (%1, ualter, letzter) VALUES (%2?, '0')")
+    // The daily maximums are not in the workbook: imported users start with the reset ones.
+    const QString insert = QStringLiteral("INSERT INTO US_ALL (%1, ualter, tverbrauch, ttverbrauch, letzter) "
+                                          "VALUES (%2?, ?, ?, '0')")
                                .arg(cols.join(QStringLiteral(", ")), QStringLiteral("?,").repeated(cols.size()));
+    const TKalveraUser fresh(QStringLiteral("0"), db());
     for (int r = 1; r < rows.size(); ++r) {
         progress.setPosition(r);
         if (r % 31 == 0) QCoreApplication::processEvents();
@@ -504,7 +524,8 @@ CustomerImportResult importCustomers(const SheetRows& rows, IProgress& progress)
             }
         }
         if (problem.isEmpty()) {
-            params << body::ageInYears(birthday, appClock().today());
+            params << body::ageInYears(birthday, appClock().today()) << fresh.TagesVerbrauch_KCAL
+                   << fresh.TrainingsTagesVerbrauch_KCAL;
             QString error;
             if (db_sendAtomic(db(), {{insert, params}}, &error)) {
                 ++result.imported;

@@ -35,7 +35,7 @@ QString userIdByName(const QString& name);
 // pindex, empty when refused (the reason shown).
 QString createUser(UserFormData& data);
 // Saves the entries for the user uid ("Angaben speichern"); the name is cleaned and
-// written back. True when saved ("Angaben gespeichert." is shown).
+// written back. True when saved; the dialog says so once it shows the saved data.
 bool updateUser(const QString& uid, UserFormData& data);
 
 struct UserListEntry {

@@ -1,6 +1,7 @@
 #include "widgets/TOstListview.h"
 
 #include "app/Spreadsheet.h"
+#include "db/DatabaseFiles.h"
 #include "db/Platform.h"
 #include "db/Values.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,10 +21,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QSaveFile>
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <QTextStream>
+#include <QToolTip>
 #include <QUrl>
 
 #include <algorithm>
@@ -102,14 +106,17 @@ QString replaceExtension(const QString& fileName, const QString& extension)
     return fileName.left(fileName.size() - name.size()) + base + extension;
 }
 
+// The lists hold customer data: what they write is readable by its owner only.
 bool writeFileAtomically(const QString& fileName, const QByteArray& bytes, QString* error)
 {
     QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(ownerOnlyPermissions()) || f.write(bytes) != bytes.size() ||
+        !f.commit()) {
         if (error)
             *error = QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden: %2").arg(fileName, f.errorString());
         return false;
     }
+    restrictToOwner(fileName);
     return true;
 }
 
@@ -223,6 +230,7 @@ void TOstListview::fitColumns()
     const int n = count();
     if (n <= kMeasureAll) {
         for (int i = 0; i < columnCount(); ++i) resizeColumnToContents(i);
+        applyFitColumn();
         return;
     }
     executeDelayedItemsLayout();
@@ -240,11 +248,62 @@ void TOstListview::fitColumns()
         }
         setColumnWidth(c, width);
     }
+    applyFitColumn();
 }
 
 void TOstListview::fitColumnsTitle()
 {
     for (int i = 0; i < columnCount(); ++i) setColumnWidth(i, header()->sectionSizeHint(i));
+    applyFitColumn();
+}
+
+void TOstListview::setFitColumn(int column)
+{
+    m_fitColumn = column;
+    if (column >= 0) {
+        header()->setStretchLastSection(false);
+        setTextElideMode(Qt::ElideRight);
+    }
+    applyFitColumn();
+}
+
+void TOstListview::applyFitColumn()
+{
+    if (m_fitColumn < 0 || m_fitColumn >= columnCount() || m_fitting) return;
+    m_fitting = true;
+    int others = 0;
+    for (int c = 0; c < columnCount(); ++c)
+        if (c != m_fitColumn && !isColumnHidden(c)) others += columnWidth(c);
+    const int least = std::max(120, header()->sectionSizeHint(m_fitColumn));
+    setColumnWidth(m_fitColumn, std::max(least, viewport()->width() - others));
+    m_fitting = false;
+}
+
+void TOstListview::resizeEvent(QResizeEvent* event)
+{
+    QTreeWidget::resizeEvent(event);
+    applyFitColumn();
+}
+
+bool TOstListview::viewportEvent(QEvent* event)
+{
+    // A text cut by its column shows whole as a tool tip.
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid() && !index.data(Qt::ToolTipRole).isValid()) {
+            const QString text = index.data(Qt::DisplayRole).toString();
+            const QRect cell = visualRect(index);
+            QStyleOptionViewItem option;
+            initViewItemOption(&option);
+            const int needed = itemDelegateForIndex(index)->sizeHint(option, index).width();
+            if (!text.isEmpty() && needed > cell.width()) {
+                QToolTip::showText(help->globalPos(), text, viewport(), cell);
+                return true;
+            }
+        }
+    }
+    return QTreeWidget::viewportEvent(event);
 }
 
 void TOstListview::toggleColumnWidths()

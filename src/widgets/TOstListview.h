@@ -71,6 +71,12 @@ public:
     // Columns.
     void fitColumns();       // width fitted to the content
     void fitColumnsTitle();  // width of the header text
+    // The column (usually the name) that takes the list's free width: the other columns keep
+    // their widths, so that their values stay visible, and this one is narrowed (its texts
+    // cut, the whole text as a tool tip) or widened to the list's width. Not below its
+    // header's width or 120 pixels; then the list scrolls. -1 (the default): none.
+    void setFitColumn(int column);
+    int fitColumn() const { return m_fitColumn; }
     void addColumn(const QString& header);
     int getColumnIndex(const QString& header) const;  // trimmed, case ignored; -1 when none
     void delAllColumns();                             // all rows and all columns
@@ -153,6 +159,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void onRowsInserted(const QModelIndex& parent, int first, int last);
@@ -160,6 +168,7 @@ private:
     void toggleColumnWidths();
     void setSortIndicatorFor(int column, bool ascending);
     void replaceRows(const QList<QTreeWidgetItem*>& rows);
+    void applyFitColumn();
 
     QString m_fileName;
     QPointer<QLabel> m_countLabel;
@@ -170,6 +179,8 @@ private:
     bool m_mouseResizing = false;
     int m_resizeColumn = -1;
     int m_resizeWidth = 0;
+    int m_fitColumn = -1;
+    bool m_fitting = false;
 };
 
 // A list whose rows carry database ids.

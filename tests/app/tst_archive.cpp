@@ -72,6 +72,9 @@ private slots:
     void refusedNamesWriteNothing_data();
     void refusedNamesWriteNothing();
     void linkOutOfTargetIsRefused();
+    void refusedTargetLeavesFolderAsItWas_data();
+    void refusedTargetLeavesFolderAsItWas();
+    void unpackedSizeIsLimited();
     void damagedEntryGivesCrcErrorAndNoFile_data();
     void damagedEntryGivesCrcErrorAndNoFile();
     void unreadableArchives();
@@ -93,6 +96,9 @@ void TestArchive::entryPaths_data()
     QTest::newRow("absolute by backslash") << "\\etc\\passwd" << "";
     QTest::newRow("drive letter") << "C:/Windows/x" << "";
     QTest::newRow("drive relative") << "c:x" << "";
+    QTest::newRow("drive letter after dot part") << "./C:/x" << "";
+    QTest::newRow("drive letter after doubled separator") << ".//c:x" << "";
+    QTest::newRow("colon later is a name") << "a/c:x" << "a/c:x";
     QTest::newRow("only dots") << "./." << "";
     QTest::newRow("empty") << "" << "";
     QTest::newRow("control character") << "a\nb" << "";
@@ -231,6 +237,55 @@ void TestArchive::linkOutOfTargetIsRefused()
     QVERIFY(!unpackArchive(archive, target, &error));
     QVERIFY2(error.contains(QStringLiteral("verweis")), qPrintable(error));
     QVERIFY(tree(outside).isEmpty());
+}
+
+// A target that cannot be taken refuses the archive before any file is replaced.
+void TestArchive::refusedTargetLeavesFolderAsItWas_data()
+{
+    QTest::addColumn<QList<QByteArray>>("names");
+    QTest::addColumn<bool>("existingFolder");  // "clash" is a folder in the target already
+    QTest::newRow("file, then a folder of the same name") << QList<QByteArray>{"ok.txt", "clash", "clash/inner"} << false;
+    QTest::newRow("folder, then a file of the same name") << QList<QByteArray>{"ok.txt", "clash/inner", "clash"} << false;
+    QTest::newRow("file over an existing folder") << QList<QByteArray>{"ok.txt", "clash"} << true;
+}
+
+void TestArchive::refusedTargetLeavesFolderAsItWas()
+{
+    QFETCH(QList<QByteArray>, names);
+    QFETCH(bool, existingFolder);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("ziel"));
+    writeFile(target + QStringLiteral("/ok.txt"), "alt");
+    if (existingFolder) writeFile(target + QStringLiteral("/clash/drin.txt"), "drin");
+    const QStringList before = tree(target);
+    QList<RawEntry> entries;
+    for (const QByteArray& n : names) entries.append({n, "neu"});
+    const QString archive = dir.filePath(QStringLiteral("a.zip"));
+    QVERIFY(writeRaw(archive, entries, true));
+
+    QString error;
+    QVERIFY(!unpackArchive(archive, target, &error));
+    QVERIFY2(error.contains(QStringLiteral("clash")), qPrintable(error));
+    QCOMPARE(readAll(target + QStringLiteral("/ok.txt")), QByteArray("alt"));
+    QCOMPARE(tree(target), before);
+}
+
+// A small archive of highly compressible entries does not fill the disk.
+void TestArchive::unpackedSizeIsLimited()
+{
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(QStringLiteral("bombe.zip"));
+    const QByteArray zeros(4 * 1024 * 1024, '\0');
+    QVERIFY(writeRaw(archive, {{"a.bin", zeros}, {"b.bin", zeros}, {"c.bin", zeros}}, true));
+    QVERIFY(QFileInfo(archive).size() < 100 * 1024);
+    const QString target = dir.filePath(QStringLiteral("ziel"));
+    QString error;
+    QVERIFY(!unpackArchive(archive, target, &error, 10 * 1024 * 1024));
+    QVERIFY2(error.contains(QStringLiteral("größer als erlaubt")), qPrintable(error));
+    QCOMPARE(tree(target), QStringList());
+    // Within the limit it is unpacked.
+    QVERIFY2(unpackArchive(archive, target, &error, 12 * 1024 * 1024), qPrintable(error));
+    QCOMPARE(QFileInfo(target + QStringLiteral("/c.bin")).size(), qint64(zeros.size()));
 }
 
 void TestArchive::damagedEntryGivesCrcErrorAndNoFile_data()

@@ -321,7 +321,7 @@ private Q_SLOTS:
 
     void menuCommandsRunThroughHost()
     {
-        TForm1 window;
+        MainWindow window;
         FakeHost host;
         DatabaseMenu::setHost(&host);
         for (const char* name : {"Komprimieren1", "Sicherung1", "Sicherungimportieren1", "KalveraVantorimportieren1",

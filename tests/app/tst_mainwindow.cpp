@@ -12,9 +12,11 @@
 #include "app/ui/StatusWindow.h"
 #include "db/DataRoutines.h"
 #include "db/Database.h"
+#include "widgets/THelpPopUp.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QGuiApplication>
@@ -26,6 +28,7 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -59,15 +62,17 @@ private Q_SLOTS:
     void settingsPageWritesFile_data();
     void settingsPageWritesFile();
     void sharedFolderTickEndsProgram();
+    void sharedFolderWithoutDatabaseIsRefused();
     void statusBoxPlaces_data();
     void statusBoxPlaces();
     void statusBoxToggleAndTimer();
     void formStyle();
+    void helpPopupsGetTheirTexts();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<RecordingMessages> m_messages;
-    std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 void TestMainWindow::init()
@@ -77,7 +82,7 @@ void TestMainWindow::init()
     setProgramDir(m_db->dir());
     appSettings() = defaultSettings(programDir());
     m_messages = std::make_unique<RecordingMessages>();
-    m_window = std::make_unique<TForm1>();
+    m_window = std::make_unique<MainWindow>();
 }
 
 void TestMainWindow::cleanup()
@@ -147,7 +152,7 @@ void TestMainWindow::topLevelPageOrder()
     QCOMPARE(pc1->count(), 11);
     for (int i = 0; i < captions.size(); ++i) {
         QCOMPARE(pc1->tabText(i), captions[i]);
-        QCOMPARE(pc1->isTabVisible(i), i != TForm1::PageVerwaltung);
+        QCOMPARE(pc1->isTabVisible(i), i != MainWindow::PageVerwaltung);
     }
     QCOMPARE(pc1->widget(8)->objectName(), QStringLiteral("TabSheet33"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Kalvera Vital 3.0.0.9 / 01.02.2020"));
@@ -226,9 +231,9 @@ void TestMainWindow::commandsSwitchPagesWithoutPageChange()
     int changes = 0;
     for (int i = 0; i < 11; ++i) m_window->addPageChangeHandler(i, [&changes] { ++changes; });
     m_window->command(QStringLiteral("Update1"))->trigger();
-    QCOMPARE(m_window->currentPageIndex(), int(TForm1::PageUpdate));
+    QCOMPARE(m_window->currentPageIndex(), int(MainWindow::PageUpdate));
     m_window->command(QStringLiteral("Drucken2"))->trigger();
-    QCOMPARE(m_window->currentPageIndex(), int(TForm1::PageErnaehrungsplaene));
+    QCOMPARE(m_window->currentPageIndex(), int(MainWindow::PageErnaehrungsplaene));
     QCOMPARE(m_window->pageControl(QStringLiteral("PageControl7"))->currentWidget()->objectName(),
              QStringLiteral("TabSheet31"));
     QCOMPARE(changes, 0);
@@ -239,12 +244,12 @@ void TestMainWindow::commandsSwitchPagesWithoutPageChange()
 void TestMainWindow::userSelectedPageRunsHandlers()
 {
     QList<int> ran;
-    m_window->addPageChangeHandler(TForm1::PageVerbrauch, [&ran] { ran << 3; });
-    m_window->addPageChangeHandler(TForm1::PageVerbrauch, [&ran] { ran << 33; });
-    m_window->addPageChangeHandler(TForm1::PageUpdate, [&ran] { ran << 10; });
-    m_window->PageControl1->setCurrentIndex(TForm1::PageVerbrauch);  // as a click on the tab does
+    m_window->addPageChangeHandler(MainWindow::PageVerbrauch, [&ran] { ran << 3; });
+    m_window->addPageChangeHandler(MainWindow::PageVerbrauch, [&ran] { ran << 33; });
+    m_window->addPageChangeHandler(MainWindow::PageUpdate, [&ran] { ran << 10; });
+    m_window->PageControl1->setCurrentIndex(MainWindow::PageVerbrauch);  // as a click on the tab does
     QCOMPARE(ran, (QList<int>{3, 33}));
-    m_window->PageControl1->setCurrentIndex(TForm1::PageLebensmittel);
+    m_window->PageControl1->setCurrentIndex(MainWindow::PageLebensmittel);
     QCOMPARE(ran, (QList<int>{3, 33}));
 }
 
@@ -295,15 +300,15 @@ void TestMainWindow::startupFillsWindow()
     header.write("Praxis Nord\nTel. 1234\n");
     header.close();
 
-    QList<TForm1::StartupStep> order;
-    for (auto step : {TForm1::StartupStep::DietList, TForm1::StartupStep::LoadUser, TForm1::StartupStep::DayTree})
+    QList<MainWindow::StartupStep> order;
+    for (auto step : {MainWindow::StartupStep::DietList, MainWindow::StartupStep::LoadUser, MainWindow::StartupStep::DayTree})
         m_window->addStartupStep(step, [&order, step] { order << step; });
     m_window->FormCreate();
 
     QCOMPARE(m_window->size(), QSize(1024, 740));
     QCOMPARE(m_window->Label110->text(), QStringLiteral("Benutzer: Erika"));
-    QCOMPARE(order, (QList<TForm1::StartupStep>{TForm1::StartupStep::LoadUser, TForm1::StartupStep::DayTree,
-                                                  TForm1::StartupStep::DietList}));
+    QCOMPARE(order, (QList<MainWindow::StartupStep>{MainWindow::StartupStep::LoadUser, MainWindow::StartupStep::DayTree,
+                                                  MainWindow::StartupStep::DietList}));
     QVERIFY(!QFile::exists(tempDir() + QStringLiteral("alt.htm")));
     auto* memo = m_window->findChild<QPlainTextEdit*>(QStringLiteral("druck_kopf"));
     QVERIFY(memo);
@@ -316,7 +321,7 @@ void TestMainWindow::firstShowWithoutUser()
     m_window->FormCreate();
     int foodPageLoads = 0;
     bool waitShown = false;
-    m_window->addPageChangeHandler(TForm1::PageLebensmittel, [&] {
+    m_window->addPageChangeHandler(MainWindow::PageLebensmittel, [&] {
         ++foodPageLoads;
         waitShown = m_window->WaitPopup->isVisible() && m_window->WaitPopup->BoxText == "Daten werden geladen...";
     });
@@ -328,7 +333,7 @@ void TestMainWindow::firstShowWithoutUser()
              (QStringList{QStringLiteral("Legen Sie bitte erst einen Benutzer an."),
                           QStringLiteral("Fügen Sie nun aus dem Nachschlagewerk \nIhre persönlichen Lebensmittel zu "
                                          "Ihrer Nährwerttabelle hinzu.")}));
-    QCOMPARE(m_window->currentPageIndex(), int(TForm1::PageLebensmittel));
+    QCOMPARE(m_window->currentPageIndex(), int(MainWindow::PageLebensmittel));
     QCOMPARE(m_window->pageControl(QStringLiteral("PageControl6"))->currentWidget()->objectName(),
              QString::fromLatin1(KalveraPages::LmNachschlagewerk));
     QCOMPARE(foodPageLoads, 1);
@@ -348,7 +353,7 @@ void TestMainWindow::offlineAndOnlineModeStoredWithUser()
     const int uid = m_db->addUser(QStringLiteral("Max"));
     m_db->exec(QStringLiteral("UPDATE US_ALL SET letzter='1' WHERE pindex=?"), {uid});
     m_window->FormCreate();
-    QSignalSpy requests(m_window.get(), &TForm1::onlineModeRequested);
+    QSignalSpy requests(m_window.get(), &MainWindow::onlineModeRequested);
     const QString read = QStringLiteral("SELECT offline FROM US_ALL WHERE pindex=%1").arg(uid);
 
     m_window->command(QStringLiteral("Offline1"))->trigger();
@@ -368,9 +373,10 @@ void TestMainWindow::webAndMailCommands()
         bool open(const QUrl& u) override
         {
             opened << u;
-            return true;
+            return answer;
         }
         QList<QUrl> opened;
+        bool answer = true;
     } recorder;
     setWebOpener(&recorder);
     const QList<QUrl>& opened = recorder.opened;
@@ -386,6 +392,15 @@ void TestMainWindow::webAndMailCommands()
     QCOMPARE(opened, (QList<QUrl>{QUrl(QStringLiteral("https://hersteller.example/")),
                                   QUrl(QStringLiteral("mailto:hilfe@hersteller.example")),
                                   QUrl::fromLocalFile(programDir() + QStringLiteral("handbuch.pdf"))}));
+    QVERIFY(m_messages->all.isEmpty());
+
+    // No browser and no mail program: a notice gives the address, so it can be copied.
+    recorder.answer = false;
+    m_window->command(QStringLiteral("Homepage1"))->trigger();
+    m_window->command(QStringLiteral("Kontakt1"))->trigger();
+    QCOMPARE(m_messages->infos.size(), 2);
+    QVERIFY2(m_messages->infos[0].contains(QStringLiteral("https://hersteller.example/")), qPrintable(m_messages->infos[0]));
+    QVERIFY2(m_messages->infos[1].contains(QStringLiteral("hilfe@hersteller.example")), qPrintable(m_messages->infos[1]));
 }
 
 void TestMainWindow::settingsPageWritesFile_data()
@@ -414,8 +429,8 @@ void TestMainWindow::settingsPageWritesFile()
     QVERIFY(page);
     page->chooseColor = [](const QColor&, QWidget*) { return QColor(255, 128, 0); };
     page->chooseLogoFile = [](QWidget*) { return QStringLiteral("/bilder/logo2.jpg"); };
-    QSignalSpy changed(m_window.get(), &TForm1::displaySettingsChanged);
-    m_window->showPage(TForm1::PageOptionen, QLatin1String(KalveraPages::OptEinstellungen));
+    QSignalSpy changed(m_window.get(), &MainWindow::displaySettingsChanged);
+    m_window->showPage(MainWindow::PageOptionen, QLatin1String(KalveraPages::OptEinstellungen));
 
     if (action.startsWith(QLatin1String("Edit"))) {
         auto* edit = page->findChild<QLineEdit*>(action);
@@ -431,7 +446,7 @@ void TestMainWindow::settingsPageWritesFile()
         page->Office97Button6->click();
     } else {
         page->server_path->setText(QStringLiteral("/srv/kv"));
-        m_window->showPage(TForm1::PageTageseingabe);
+        m_window->showPage(MainWindow::PageTageseingabe);
     }
     IniFile ini;
     QVERIFY(ini.load(settingsFileName()));
@@ -457,6 +472,26 @@ void TestMainWindow::sharedFolderTickEndsProgram()
     QVERIFY(!appSettings().isclient);
     QCOMPARE(dataDir(), programDir());
     QVERIFY(mainDatabase().isOpen());
+    QVERIFY(m_window->menu(QStringLiteral("Datenbank1"))->menuAction()->isVisible());
+}
+
+// A folder without a database is not saved as the shared folder: every later start would
+// fail on it.
+void TestMainWindow::sharedFolderWithoutDatabaseIsRefused()
+{
+    auto* page = m_window->findChild<SettingsPage*>();
+    m_window->show();
+    QTemporaryDir empty;
+    page->server_path->setText(empty.path());
+    page->isclient_chk->click();  // tick
+    QCOMPARE(m_messages->errors.size(), 1);
+    QVERIFY2(m_messages->errors.first().contains(QDir::toNativeSeparators(empty.path())),
+             qPrintable(m_messages->errors.first()));
+    QVERIFY(m_messages->plains.isEmpty());
+    QVERIFY(!page->isclient_chk->isChecked());
+    QVERIFY(!appSettings().isclient);
+    QVERIFY(!loadSettings(settingsFileName(), programDir()).isclient);
+    QVERIFY(m_window->isVisible());
     QVERIFY(m_window->menu(QStringLiteral("Datenbank1"))->menuAction()->isVisible());
 }
 
@@ -549,6 +584,33 @@ void TestMainWindow::formStyle()
     QCOMPARE(tabs->currentIndex(), 0);
     // "Trebuchet MS", or a similar face where it is not installed.
     QVERIFY(QFontInfo(label->font()).family().compare(formFontFamily(), Qt::CaseInsensitive) == 0);
+}
+
+// The help popups of the pages get the texts of the table help (variant 0) at start-up; a
+// control without a text shows no popup.
+void TestMainWindow::helpPopupsGetTheirTexts()
+{
+    m_db->exec(QStringLiteral("INSERT INTO help (cname, variante, inhalt) VALUES ('plm', 0, 'Ihre Lebensmittel.'), "
+                              "('plm', 1, 'nicht diese'), ('Edit21', 0, 'Mindestens 3 Buchstaben.')"));
+    m_window->FormCreate();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    auto* plm = m_window->findChild<THelpPopUp*>(QStringLiteral("plmHelp"));
+    auto* search = m_window->findChild<THelpPopUp*>(QStringLiteral("Edit21Help"));
+    auto* tree = m_window->findChild<THelpPopUp*>(QStringLiteral("food_treeHelp"));
+    QVERIFY(plm && search && tree);
+    QCOMPARE(plm->helpName(), QStringLiteral("plm"));
+    QCOMPARE(plm->helpText(), QStringLiteral("Ihre Lebensmittel."));
+    QCOMPARE(search->helpText(), QStringLiteral("Mindestens 3 Buchstaben."));
+    QVERIFY(!plm->isHidden());
+    QCOMPARE(tree->helpText(), QString());
+    QVERIFY(tree->isHidden());
+    // A click shows the text beside the button; a second one hides it.
+    plm->click();
+    QVERIFY(plm->helpBox() && plm->helpBox()->isVisible());
+    QCOMPARE(plm->helpBox()->text(), QStringLiteral("Ihre Lebensmittel."));
+    plm->click();
+    QVERIFY(!plm->helpBox()->isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -2,6 +2,7 @@
 // on the same program folder is refused.
 #include "TestSupport.h"
 #include "app/Startup.h"
+#include "db/DatabaseFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,8 +69,8 @@ void TestSmoke::initTestCase()
 QString TestSmoke::freshHome(QTemporaryDir& dir)
 {
     const QString home = dir.path() + QStringLiteral("/");
-    if (!QFile::copy(shippedDatabasePath(), home + QStringLiteral("Daten.mdb"))) qFatal("cannot copy the database");
-    QFile::setPermissions(home + QStringLiteral("Daten.mdb"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QString error;
+    if (!copyDatabaseFile(shippedDatabasePath(), home + QStringLiteral("Daten.mdb"), &error)) qFatal("%s", qPrintable(error));
     return home;
 }
 

@@ -2,6 +2,7 @@
 // back, real .xls workbooks through FreeXL, and files that cannot be read.
 #include "app/Spreadsheet.h"
 #include "SpreadsheetFixture.h"
+#include "TestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -84,6 +85,7 @@ void TestSpreadsheet::exactBytes()
     const QString name = dir.filePath(QStringLiteral("liste.xls"));
     QString error;
     QVERIFY2(writeWorksheet(name, rows, SheetNumbers(rule), &error), qPrintable(error));
+    QVERIFY(isOwnerOnly(name));  // the lists hold customer data
     QCOMPARE(fileBytes(name).toHex(' '), expected.toHex(' '));
 }
 

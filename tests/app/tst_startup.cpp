@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +25,9 @@ void makeDatabase(const QString& fileName)
     }
     closeDatabaseConnection(QStringLiteral("mkdb"));
 }
+
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                             QFileDevice::WriteOther;
 
 void writeText(const QString& fileName, const QByteArray& text)
 {
@@ -45,6 +49,8 @@ private Q_SLOTS:
     void preparation_data();
     void preparation();
     void sharedDatabaseFolder();
+    void sharedDatabaseChecked_data();
+    void sharedDatabaseChecked();
     void fatalMessagesReadAsDescribed();
     void tempFolderIsEmptied();
     void templatePackage_data();
@@ -99,7 +105,11 @@ void TestStartup::preparation()
     QCOMPARE(withTrailingSlash(QDir::currentPath()), withTrailingSlash(QDir(home).canonicalPath()));
     QVERIFY(QFileInfo(home + QStringLiteral("templates")).isDir());
     QVERIFY(!QFile::exists(home + QStringLiteral("test.tmp")));
-    if (ok) QCOMPARE(dataDir(), home);
+    if (ok) {
+        QCOMPARE(dataDir(), home);
+        // Health data: the local database is kept readable by its owner only.
+        QCOMPARE(QFile::permissions(home + QStringLiteral("Daten.mdb")) & kOthers, QFileDevice::Permissions());
+    }
 }
 
 void TestStartup::sharedDatabaseFolder()
@@ -124,11 +134,63 @@ void TestStartup::sharedDatabaseFolder()
     QVERIFY(openDatabase(&error));
     QCOMPARE(dataDir(), home);
 
-    // A shared folder without the database is a fatal connection error.
+    // The shared database keeps the rights of its folder.
+    QVERIFY(QFile::permissions(server.path() + QStringLiteral("/Daten.mdb")) & QFileDevice::ReadOther);
+
+    // A shared folder without the database: the question names the folder. No ends the
+    // start without a further message; Yes switches the shared folder off, also in the
+    // settings file, and opens the local database.
+    RecordingMessages msgs;
+    const QString empty = server.path() + QStringLiteral("/leer/");
     appSettings().isclient = true;
-    appSettings().serverpath = server.path() + QStringLiteral("/leer/");
+    appSettings().serverpath = empty;
+    msgs.answers = {false};
     QVERIFY(!openDatabase(&error));
-    QCOMPARE(error, connectionFailedMessage());
+    QCOMPARE(error, QString());
+    QCOMPARE(msgs.questions.size(), 1);
+    QVERIFY2(msgs.questions.first().contains(QDir::toNativeSeparators(empty)), qPrintable(msgs.questions.first()));
+    QVERIFY(loadSettings(home + QStringLiteral("kalvera.ini"), home).isclient);
+    msgs.answers = {true};
+    QVERIFY2(openDatabase(&error), qPrintable(error));
+    QCOMPARE(dataDir(), home);
+    QVERIFY(!appSettings().isclient);
+    QVERIFY(!loadSettings(home + QStringLiteral("kalvera.ini"), home).isclient);
+    QVERIFY(msgs.errors.isEmpty());
+}
+
+void TestStartup::sharedDatabaseChecked_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("problem");  // part of the reason; empty: a database
+    QTest::newRow("database") << "db" << "";
+    QTest::newRow("no folder given") << "none" << "kein Ordner";
+    QTest::newRow("folder missing") << "missing" << "nicht erreichbar";
+    QTest::newRow("folder without Daten.mdb") << "empty" << "fehlt";
+    QTest::newRow("Daten.mdb is no database") << "garbage" << "keine lesbare Datenbank";
+    QTest::newRow("another database") << "other" << "keine Datenbank von Kalvera";
+}
+
+void TestStartup::sharedDatabaseChecked()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    QString folder = dir.path();
+    const QString file = folder + QStringLiteral("/Daten.mdb");
+    if (layout == QLatin1String("db")) makeDatabase(file);
+    if (layout == QLatin1String("none")) folder.clear();
+    if (layout == QLatin1String("missing")) folder += QStringLiteral("/fehlt");
+    if (layout == QLatin1String("garbage")) writeText(file, QByteArray(4096, 'x'));
+    if (layout == QLatin1String("other")) {
+        QVERIFY(openDatabaseConnection(file, QStringLiteral("other"), nullptr, true));
+        QSqlQuery(QSqlDatabase::database(QStringLiteral("other"))).exec(QStringLiteral("CREATE TABLE t (x)"));
+        closeDatabaseConnection(QStringLiteral("other"));
+    }
+    const QString reason = sharedDatabaseProblem(folder);
+    if (problem.isEmpty())
+        QCOMPARE(reason, QString());
+    else
+        QVERIFY2(reason.contains(problem), qPrintable(reason));
 }
 
 void TestStartup::fatalMessagesReadAsDescribed()

@@ -1,6 +1,7 @@
 // Opening web addresses: which addresses are allowed, and that they reach the opener.
 #include "app/WebAddress.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -24,6 +25,7 @@ private slots:
     void open_data();
     void open();
     void failingOpenerIsReported();
+    void noProgramsNoHandler();
 };
 
 void TestWebAddress::open_data()
@@ -62,6 +64,26 @@ void TestWebAddress::failingOpenerIsReported()
     opener.answer = false;
     QVERIFY(!openWebAddress(QStringLiteral("https://www.kalvera.de")));
     QCOMPARE(opener.opened.size(), 1);
+}
+
+// A system without any browser or mail program on the path and without a desktop setting
+// has no handler: the desktop's opener is not asked (it would report success).
+void TestWebAddress::noProgramsNoHandler()
+{
+    QTemporaryDir emptyPath;
+    const QByteArray path = qgetenv("PATH"), browser = qgetenv("BROWSER");
+    qputenv("PATH", emptyPath.path().toLocal8Bit());
+    qunsetenv("BROWSER");
+    const bool web = webHandlerAvailable(QStringLiteral("https"));
+    const bool mail = webHandlerAvailable(QStringLiteral("mailto"));
+    qputenv("BROWSER", "mein-browser");
+    const bool withBrowser = webHandlerAvailable(QStringLiteral("https"));
+    qputenv("PATH", path);
+    if (browser.isNull()) qunsetenv("BROWSER");
+    else qputenv("BROWSER", browser);
+    QVERIFY(!web);
+    QVERIFY(!mail);
+    QVERIFY(withBrowser);
 }
 
 QTEST_APPLESS_MAIN(TestWebAddress)

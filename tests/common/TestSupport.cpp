@@ -6,6 +6,8 @@
 #include "db/Scramble.h"
 #include "db/SearchKey.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtGlobal>
@@ -93,3 +95,10 @@ int TestDatabase::addUser(const QString& name) const
 }
 
 QString shippedDatabasePath() { return QStringLiteral(KALVERA_PROGRAM_DIR "/Daten.mdb"); }
+
+bool isOwnerOnly(const QString& fileName)
+{
+    const QFileDevice::Permissions others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    return QFileInfo::exists(fileName) && !(QFile::permissions(fileName) & others);
+}

@@ -60,3 +60,6 @@ private:
 
 // Path of the shipped database built by the build (may not exist in partial builds).
 QString shippedDatabasePath();
+
+// True when the file exists and neither its group nor others may read or write it.
+bool isOwnerOnly(const QString& fileName);

@@ -5,21 +5,25 @@
 
 #include "app/ui/MainWindow.h"
 #include "day/DayProtocol.h"
+#include "day/ui/AmountDialog.h"
 #include "day/ui/DailyRequirementPage.h"
 #include "day/ui/DayInputPage.h"
 #include "day/ui/DayPages.h"
 #include "day/ui/ModalRunner.h"
 #include "day/ui/NutrientSumPanel.h"
-#include "day/ui/TForm10.h"
-#include "day/ui/TForm2.h"
+#include "day/ui/RecalculationDialog.h"
 #include "day/ui/TMinMax.h"
 #include "day/ui/TStatusImage.h"
 #include "day/ui/TStatusLabel.h"
+#include "db/Scramble.h"
 #include "users/KalveraUser.h"
 #include "widgets/TOstListview.h"
 #include "widgets/TTreeView_DB.h"
 
 #include <QAction>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -29,6 +33,8 @@
 #include <QRadioButton>
 #include <QScatterSeries>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -48,7 +54,7 @@ private:
     {
         setDayModalRunner([amount](QDialog& d) {
             d.setResult(QDialog::Rejected);
-            if (auto* form = qobject_cast<TForm2*>(&d)) {
+            if (auto* form = qobject_cast<AmountDialog*>(&d)) {
                 form->edit1->setText(amount);
                 form->Button1->click();
             }
@@ -85,12 +91,12 @@ private slots:
 
     void amountDialogWithPortions()
     {
-        TForm2 dialog;
+        AmountDialog dialog;
         dialog.setFood(apple, QStringLiteral("Äpfel, roh, mit Schale"));
         QStringList seen;
         setDayModalRunner([&](QDialog& d) {
             d.setResult(QDialog::Rejected);
-            auto& form = static_cast<TForm2&>(d);
+            auto& form = static_cast<AmountDialog&>(d);
             seen << form.ComboBox1->currentText() << form.edit1->text() << form.edit2->text() << form.Label5->text()
                  << form.zeitanzeige->text();
             form.UpDown2->stepUp();  // the first step after showing starts at one portion
@@ -122,7 +128,7 @@ private slots:
         QVERIFY(dialog.ComboBox1->isHidden());
         QString kept;
         setDayModalRunner([&](QDialog& d) {
-            kept = static_cast<TForm2&>(d).edit1->text();
+            kept = static_cast<AmountDialog&>(d).edit1->text();
             return int(QDialog::Rejected);
         });
         dialog.setFood(QStringLiteral("90001"), QStringLiteral("Testquark"));
@@ -256,6 +262,95 @@ private slots:
         QCOMPARE(page.lv4->row(0)->text(2), QStringLiteral("12"));
     }
 
+    // 25 reference values: the value labels would overlap and are left to the hover; the axis
+    // shows the short names; percent values have two decimals. With a few values the labels
+    // are written.
+    void requirementChartStaysReadable()
+    {
+        f->addEntry(anna, QStringLiteral("14.03.2024"), apple, 150);
+        const QString dayId = findDayId(anna, QStringLiteral("14.03.2024"));
+        QVERIFY(CalcLM(QStringLiteral("14.03.2024"), anna).ok);
+        const QStringList numbers{"401", "301", "303", "418", "203"};
+        for (int i = 0; i < 25; ++i)
+            f->database.exec("INSERT INTO Tagesdosis (ID, Bezeichnung, Nutr_NO, MengeMin_DGE, MengeMax_DGE) VALUES "
+                             "(?, ?, ?, 1, 23)",
+                             {i + 1, QStringLiteral("Stoff %1 (eine lange Erklärung)").arg(i + 10), numbers[i % 5]});
+        DailyRequirementPage page;
+        page.currentDayId = [&] { return dayId; };
+        page.currentDate = [] { return QStringLiteral("14.03.2024"); };
+        page.resize(1000, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.pageOpened();
+        page.CheckBox10->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(page.lv4->count(), 25);
+        QVERIFY(!page.valueLabelsShown());
+        for (int i = 0; i < page.reachedSeries->count(); ++i) {
+            const double y = page.reachedSeries->at(i).y();
+            QVERIFY2(qFuzzyCompare(1 + y * 100, 1 + std::round(y * 100)), qPrintable(QString::number(y, 'g', 12)));
+        }
+        auto* axis = qobject_cast<QCategoryAxis*>(page.Chart10->chart()->axes(Qt::Horizontal).value(0));
+        QVERIFY(axis);
+        QCOMPARE(axis->categoriesLabels().value(0), QStringLiteral("Stoff 10"));
+        QVERIFY(!axis->truncateLabels());
+
+        f->database.exec("DELETE FROM Tagesdosis WHERE ID > 3");
+        page.tddgeClick();
+        QCoreApplication::processEvents();
+        QCOMPARE(page.lv4->count(), 3);
+        QVERIFY(page.valueLabelsShown());
+    }
+
+    // At the default size the day page shows enough of its lists and whole values; the
+    // lists grow with the window.
+    void dayPageAtTheDefaultSize()
+    {
+        f->addEntry(anna, QStringLiteral("14.03.2024"), apple, 100);
+        f->database.exec("UPDATE ABBREV SET Bezeichnung=? WHERE NDB_NO='09003'",
+                         {scramble(QStringLiteral("Äpfel, roh, mit Schale, Sorte Boskoop aus dem Alten Land"))});
+        f->database.exec("UPDATE US_ALL SET letzter='1' WHERE pindex=?", {anna.toLongLong()});
+        MainWindow main;
+        main.FormCreate();
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCOMPARE(main.size(), QSize(1024, 740));
+        DayInputPage* page = dayInputPage();
+        page->refreshForUser();
+        for (int i = 0; i < 12; ++i) {
+            page->tp->addRow(QStringLiteral("08:00:00"), {QStringLiteral("Eintrag %1").arg(i), "100.00", "52.00", "5"});
+            page->plm->addRow(QStringLiteral("Lebensmittel %1").arg(i), {"0.26", "13.81", "0.17", "52.00"});
+        }
+        QCoreApplication::processEvents();
+        const int tpRows = page->tp->viewport()->height() / page->tp->sizeHintForRow(0);
+        const int plmRows = page->plm->viewport()->height() / page->plm->sizeHintForRow(0);
+        QVERIFY2(tpRows >= 8, qPrintable(QString::number(tpRows)));
+        QVERIFY2(plmRows >= 6, qPrintable(QString::number(plmRows)));
+        // Every number field shows its whole value.
+        for (QLineEdit* e : {page->Edit27, page->Edit26, page->day_wasser}) {
+            e->setText(QStringLiteral("163.85"));
+            QStyleOptionFrame option;
+            option.initFrom(e);
+            option.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, e);
+            const QRect text = e->style()->subElementRect(QStyle::SE_LineEditContents, &option, e);
+            QVERIFY2(text.width() - 4 >= e->fontMetrics().horizontalAdvance(e->text()), qPrintable(e->objectName()));
+        }
+        // The day tree is as wide as its longest name (it scrolls instead of cutting).
+        QTreeWidgetItem* day = page->food_tree->topLevelItem(0);
+        QVERIFY(day);
+        day->setExpanded(true);
+        QCOMPARE(day->childCount(), 1);
+        QCoreApplication::processEvents();
+        QVERIFY(page->food_tree->columnWidth(0) >= page->food_tree->fontMetrics().horizontalAdvance(day->child(0)->text(0)));
+
+        const int tpHeight = page->tp->height(), plmHeight = page->plm->height(), tpWidth = page->tp->width();
+        main.resize(1400, 1000);
+        QCoreApplication::processEvents();
+        QVERIFY(page->tp->height() > tpHeight);
+        QVERIFY(page->plm->height() > plmHeight);
+        QVERIFY(page->tp->width() > tpWidth);
+    }
+
     void recalculationDialog()
     {
         f->addEntry(anna, QStringLiteral("01.03.2024"), apple, 100);
@@ -263,7 +358,7 @@ private slots:
         QVERIFY(CalcLM(QStringLiteral("01.03.2024"), anna).ok);
         QVERIFY(CalcLM(QStringLiteral("02.03.2024"), ben).ok);
         f->database.exec("UPDATE NUT_DATA SET Nutr_Val=60 WHERE NDB_NO='09003' AND Nutr_No='208'");
-        TForm10 dialog;
+        RecalculationDialog dialog;
         dialog.setFood(QStringLiteral("0"));
         QCOMPARE(dialog.ListView1->count(), 1);  // the current user's days
         dialog.alleBenutzer->setChecked(true);
@@ -275,7 +370,7 @@ private slots:
         QCOMPARE(dialog.ProgressBar1->value(), 2);
 
         // After a food change, closing asks first.
-        TForm10 afterChange;
+        RecalculationDialog afterChange;
         afterChange.setFood(apple);
         QCOMPARE(afterChange.ListView1->count(), 2);
         msgs->answers = {false};
@@ -309,7 +404,7 @@ private slots:
     {
         f->addEntry(anna, QStringLiteral("14.03.2024"), apple, 100);
         QVERIFY(CalcLM(QStringLiteral("14.03.2024"), anna).ok);
-        TForm1 main;
+        MainWindow main;
         QVERIFY(dayInputPage());
         QVERIFY(main.pageContainer(QString::fromLatin1(KalveraPages::TagEingabe))->isAncestorOf(dayInputPage()));
         QVERIFY(main.command(QStringLiteral("Protokolleneuberechnen1"))->isEnabled());

@@ -289,7 +289,8 @@ private slots:
         QCOMPARE(tree.size(), 2);
         QCOMPARE(tree.at(0).date, QStringLiteral("31.12.2024"));
         QCOMPARE(tree.at(1).date, QStringLiteral("05.02.2024"));
-        QCOMPARE(tree.at(1).entries, (QStringList{"Äpfel, roh, mit Schale", "Ei, ganz, roh"}));
+        QCOMPARE(dayEntryNames(tree.at(1).dayId), (QStringList{"Äpfel, roh, mit Schale", "Ei, ganz, roh"}));
+        QVERIFY(dayEntryNames(tree.at(0).dayId).size() == 1);
         QVERIFY(dayTree(anna, QStringLiteral("2025")).isEmpty());
     }
 

@@ -113,6 +113,10 @@ private slots:
         QCOMPARE(fitLabelLeft(100, 40, 300), 100);
         QCOMPARE(fitLabelLeft(280, 40, 300), 260);
         QCOMPARE(fitLabelLeft(10, 400, 300), 0);
+        // The caption at the right end gives way to the maximum's label on its line.
+        QCOMPARE(captionLeft(240, 80, 20, 30), 156);   // label at the left: caption stays right
+        QCOMPARE(captionLeft(240, 80, 170, 30), 4);    // label where the caption would be
+        QCOMPARE(captionLeft(120, 80, 40, 30), 36);    // no room at either end: right as before
         QCOMPARE(gaugeValueText(2345.5, QStringLiteral(" KCal")), QStringLiteral("2345.5 KCal"));
     }
 };

@@ -146,6 +146,17 @@ private slots:
         QCOMPARE(r.chartReached(true), 25.0);
         QCOMPARE(r.chartMinimum(false), 1000.0);
         QCOMPARE(r.chartReached(false), 500.0);
+        // Shown values have two decimals ("65.2174" was shown).
+        r.reached = 1304.348;
+        QCOMPARE(r.chartReached(true), 65.22);
+        QCOMPARE(r.chartReached(false), 1304.35);
+        r.maximum = 3000;
+        QCOMPARE(r.chartMinimum(true), 33.33);
+
+        r.label = QStringLiteral("Vitamin A (Retinoläquivalente)");
+        QCOMPARE(r.shortLabel(), QStringLiteral("Vitamin A"));
+        r.label = QStringLiteral("Niacin");
+        QCOMPARE(r.shortLabel(), QStringLiteral("Niacin"));
     }
 };
 

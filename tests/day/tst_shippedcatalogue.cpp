@@ -8,6 +8,7 @@
 #include "day/Portions.h"
 #include "db/DataRoutines.h"
 #include "db/Database.h"
+#include "db/DatabaseFiles.h"
 #include "food/Nutrients.h"
 
 #include <QFile>
@@ -25,9 +26,8 @@ private slots:
     {
         if (!QFile::exists(shippedDatabasePath())) QSKIP("the shipped database was not built");
         const QString copy = dir.filePath(QStringLiteral("Daten.mdb"));
-        QVERIFY(QFile::copy(shippedDatabasePath(), copy));
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
         QString error;
+        QVERIFY2(copyDatabaseFile(shippedDatabasePath(), copy, &error), qPrintable(error));
         QVERIFY2(openMainDatabase(copy, &error), qPrintable(error));
         setNutrientVocabulary(readNutrientVocabulary(mainDatabase()));
     }

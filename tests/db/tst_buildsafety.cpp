@@ -348,6 +348,10 @@ void TestBuildSafety::installedFilesOfAKeptDatabase()
     const QString tpl = dir.filePath(QStringLiteral("templates/tmpl_kv.tpl"));
     const QString style = dir.filePath(QStringLiteral("style.dll"));
     QCOMPARE(build(jar, realDataDir(), out, BuildRequest::Existing::Refuse, true).status, BuildOutcome::Built);
+    // The database will hold health data: readable by its owner only.
+    QCOMPARE(QFile::permissions(out) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                        QFileDevice::WriteOther),
+             QFileDevice::Permissions());
     QCOMPARE(fileHash(tpl), fileHash(realDataDir() + QStringLiteral("/templates/tmpl_kv.tpl")));
     QCOMPARE(fileHash(style), fileHash(realDataDir() + QStringLiteral("/style.dll")));
 

@@ -175,6 +175,87 @@ private Q_SLOTS:
         QCOMPARE(progress.finishes, 1);
     }
 
+    // Every table that holds food numbers follows the merge; rows that would be doubled
+    // are kept once, and nothing points at the deleted number afterwards.
+    void mergeKeepsEveryReference()
+    {
+        TestDatabase t;
+        t.addMiniCatalogue();
+        const int uid = t.addUser("Anna");
+        const int other = t.addUser("Ben");
+        for (const char* no : {"390001", "600001"}) {
+            t.exec("INSERT INTO ABBREV (NDB_NO, Bezeichnung, Bezeichnung_ENG, imported) VALUES (?, ?, ?, 1)",
+                   {QString::fromLatin1(no), scramble("Import A"), scramble("x")});
+            t.exec("INSERT INTO FOOD_DES (NDB_NO, imported) VALUES (?, 1)", {QString::fromLatin1(no)});
+        }
+        t.exec("INSERT INTO DAY_ALL (dayid, uid, datum) VALUES (1, ?, '2024-03-01')", {uid});
+        t.exec("INSERT INTO DAY_LM (dayid, uid, NDB_NO, menge, datum) VALUES (1, ?, '390001', 120, '2024-03-01')", {uid});
+        // Anna has both numbers in her list, Ben only the old one.
+        t.exec("INSERT INTO US_LM (uid, NDB_NO) VALUES (?, '390001'), (?, '600001'), (?, '390001')", {uid, uid, other});
+        // A dish of Anna with the old food as a component.
+        t.exec("INSERT INTO US_MERGELM (uid, NDB_NO, lmid, menge) VALUES (?, '300010', '390001', 50)", {uid});
+        // Both numbers offer the same household measure.
+        t.exec("INSERT INTO WEIGHT_ORD (NDB_NO, wid) VALUES ('390001', 1), ('600001', 1), ('390001', 2)");
+        CountingProgress progress;
+        migrateFoodTable(t.db(), progress);
+        const QSqlDatabase db = t.db();
+        QCOMPARE(db_getcount(db, "SELECT NDB_NO FROM DAY_LM"), QStringLiteral("600001"));
+        QCOMPARE(db_getcount(db, "SELECT lmid FROM US_MERGELM"), QStringLiteral("600001"));
+        QCOMPARE(db_getlist(db, "SELECT uid || ':' || NDB_NO AS r FROM US_LM ORDER BY uid", "r"),
+                 (QStringList{QStringLiteral("%1:600001").arg(uid), QStringLiteral("%1:600001").arg(other)}));
+        QCOMPARE(db_getlist(db, "SELECT wid || ':' || NDB_NO AS r FROM WEIGHT_ORD WHERE NDB_NO LIKE '60%' ORDER BY wid",
+                            "r"),
+                 (QStringList{"1:600001", "2:600001"}));
+        for (const char* column : {"DAY_LM.NDB_NO", "EP_LM.NDB_NO", "US_LM.NDB_NO", "US_MERGELM.NDB_NO",
+                                   "US_MERGELM.lmid", "WEIGHT_ORD.NDB_NO"}) {
+            const QStringList part = QString::fromLatin1(column).split('.');
+            QCOMPARE(db_getcount(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2='390001'").arg(part[0], part[1])),
+                     QStringLiteral("0"));
+        }
+    }
+
+    // A merge that fails on the way changes nothing: the old food and its references stay.
+    void failedMergeChangesNothing()
+    {
+        TestDatabase t;
+        t.addMiniCatalogue();
+        const int uid = t.addUser("Anna");
+        for (const char* no : {"390001", "600001", "390002", "600002"}) {
+            const bool a = QByteArray(no).endsWith('1');
+            t.exec("INSERT INTO ABBREV (NDB_NO, Bezeichnung, Bezeichnung_ENG, imported) VALUES (?, ?, ?, 1)",
+                   {QString::fromLatin1(no), scramble(a ? "Import A" : "Import B"), scramble("x")});
+        }
+        t.exec("INSERT INTO US_LM (uid, NDB_NO) VALUES (?, '390001'), (?, '390002')", {uid, uid});
+        // The second food cannot be removed: the merge stops there.
+        t.exec("CREATE TRIGGER refuse BEFORE DELETE ON ABBREV WHEN old.NDB_NO='390002' "
+               "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
+        CountingProgress progress;
+        migrateFoodTable(t.db(), progress);
+        const QSqlDatabase db = t.db();
+        QCOMPARE(db_getlist(db, "SELECT NDB_NO FROM US_LM ORDER BY NDB_NO", "NDB_NO"), (QStringList{"390001", "390002"}));
+        QCOMPARE(db_getcount(db, "SELECT COUNT(*) FROM ABBREV WHERE NDB_NO='390001'"), QStringLiteral("1"));
+        QCOMPARE(progress.finishes, 1);
+    }
+
+    // Own foods and dishes have no English description: copying the descriptions keeps
+    // their English names.
+    void ownFoodsKeepTheirEnglishNames()
+    {
+        TestDatabase t;
+        t.addMiniCatalogue();
+        const int uid = t.addUser("Anna");
+        t.exec("UPDATE ABBREV SET Bezeichnung_ENG='plain'");
+        t.exec("INSERT INTO ABBREV (NDB_NO, Bezeichnung, Bezeichnung_ENG, uid) VALUES ('300010', ?, ?, ?)",
+               {scramble("Müsli"), scramble("Muesli"), uid});
+        t.exec("INSERT INTO FOOD_DES (NDB_NO, Desc_GER, imported, uid) VALUES ('300010', ?, -1, ?)", {scramble("Müsli"), uid});
+        CountingProgress progress;
+        migrateFoodTable(t.db(), progress);
+        QCOMPARE(db_getwert(t.db(), "SELECT Bezeichnung_ENG FROM ABBREV WHERE NDB_NO='300010'", "Bezeichnung_ENG"),
+                 QStringLiteral("Muesli"));
+        QCOMPARE(db_getwert(t.db(), "SELECT Bezeichnung_ENG FROM ABBREV WHERE NDB_NO='01001'", "Bezeichnung_ENG"),
+                 QStringLiteral("Butter salted"));
+    }
+
     // A database built before the German names and the search keys: English names in both
     // name columns, partly translated measure labels, no key or women's columns.
     void catalogueGetsGermanNames()

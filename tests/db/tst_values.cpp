@@ -87,6 +87,9 @@ private Q_SLOTS:
         QCOMPARE(sqlDate(QStringLiteral("05.03.2024")), QStringLiteral("'2024-03-05'"));
         QCOMPARE(sqlDate(QStringLiteral("2024-03-05")), QStringLiteral("'2024-03-05'"));
         QCOMPARE(isoToDisplayDate(QStringLiteral("2024-03-05")), QStringLiteral("05.03.2024"));
+        QCOMPARE(isoToDisplayDate(QStringLiteral("2024-03-05T08:00:00")), QStringLiteral("05.03.2024"));
+        for (const char* bad : {"2024-02-30", "2024-3-5", "2024/03/05", "2024-03-0x", "", "20240305"})
+            QCOMPARE(isoToDisplayDate(QString::fromLatin1(bad)), QString());
         QCOMPARE(displayToIsoDate(QStringLiteral("31.12.1999")), QStringLiteral("1999-12-31"));
         QVERIFY_THROWS_EXCEPTION(ConversionError, sqlDate(QStringLiteral("31.02.2024")));
         // Stored literals order like the dates themselves.

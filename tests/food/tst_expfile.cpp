@@ -46,6 +46,8 @@ private Q_SLOTS:
     void refusedFiles_data();
     void refusedFiles();
     void hostileContent();
+    void importRefusesWhatTheEditorRefuses_data();
+    void importRefusesWhatTheEditorRefuses();
 };
 
 void TestExpFile::iniDocumentRoundTrip()
@@ -79,6 +81,11 @@ void TestExpFile::exportThenImportElsewhere()
         NullProgress p;
         QString error;
         QCOMPARE(exportOwnFoodsFile(f.uid, file, p, &error), 3);
+        QVERIFY(isOwnerOnly(file));  // customer data
+        // Written again over an export that others could read, it is owner-only too.
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+        QCOMPARE(exportOwnFoodsFile(f.uid, file, p, &error), 3);
+        QVERIFY(isOwnerOnly(file));
         QStringList names;
         QVERIFY(archiveEntryNames(file, names));
         QCOMPARE(names, QStringList{"lm_export_Anna.$$$"});
@@ -214,7 +221,9 @@ void TestExpFile::hostileContent()
     const ExpImportResult r = importOwnFoodsFile(file, f.uid, p);
     QCOMPARE(r.imported, 1);
     QCOMPARE(r.failed, QStringList{"Brot"});
-    QCOMPARE(f.msgs.errors, QStringList{"Lebensmittel: Brot enthält ungültige Werte und wurde nicht importiert."});
+    QCOMPARE(f.msgs.errors.size(), 1);
+    QVERIFY2(f.msgs.errors.first().startsWith("Lebensmittel: Brot enthält ungültige Werte und wurde nicht importiert."),
+             qPrintable(f.msgs.errors.first()));
     const QString tee = f.value("SELECT NDB_NO FROM ABBREV WHERE uid=?", {f.uid});
     QCOMPARE(tee, QStringLiteral("300010"));
     QCOMPARE(unscramble(f.value("SELECT Bezeichnung FROM ABBREV WHERE NDB_NO=?", {tee})),
@@ -224,6 +233,59 @@ void TestExpFile::hostileContent()
     QCOMPARE(f.value("SELECT COUNT(*) FROM US_ALL").toInt(), 1);
     QCOMPARE(f.value("SELECT COUNT(*) FROM ABBREV").toInt(), 4);
     QCOMPARE(f.value("SELECT protein FROM ABBREV WHERE NDB_NO='01001'").toDouble(), 0.85);
+}
+
+void TestExpFile::importRefusesWhatTheEditorRefuses_data()
+{
+    QTest::addColumn<QByteArray>("food");   // the [0_...] sections of the refused food
+    QTest::addColumn<QString>("shown");     // its name in the message
+    QTest::addColumn<QString>("reason");    // part of the message
+    QTest::newRow("negative protein") << oneFood("Brot", "-50") << "Brot" << "keine gültige Menge";
+    QTest::newRow("huge negative water")
+        << QByteArray("[0_ABBREV]\r\nBezeichnung=Brot\r\nBezeichnung_ENG=Bread\r\nProtein=1\r\nWater=-1e300\r\n")
+        << "Brot" << "keine gültige Menge";
+    QTest::newRow("negative nutrient value")
+        << QByteArray("[0_ABBREV]\r\nBezeichnung=Brot\r\nBezeichnung_ENG=Bread\r\nProtein=1\r\n"
+                      "[0_NUT_DATA]\r\n401=-3\r\n")
+        << "Brot" << "keine gültige Menge";
+    QTest::newRow("macro total above 100 g in the summary")
+        << QByteArray("[0_ABBREV]\r\nBezeichnung=Brot\r\nBezeichnung_ENG=Bread\r\nProtein=60\r\nCarbohydrt=30\r\n"
+                      "Lipid_Tot=20\r\n")
+        << "Brot" << "größer als 100g";
+    QTest::newRow("macro total above 100 g in the values")
+        << QByteArray("[0_ABBREV]\r\nBezeichnung=Brot\r\nBezeichnung_ENG=Bread\r\nProtein=1\r\n"
+                      "[0_NUT_DATA]\r\n203=70\r\n205=40\r\n")
+        << "Brot" << "größer als 100g";
+    QTest::newRow("NUL in the name") << oneFood(QByteArray("Bro\0t", 5), "1") << "Brot" << "Steuerzeichen";
+    QTest::newRow("control character in the name") << oneFood("Br\x01ot", "1") << "Brot" << "Steuerzeichen";
+    QTest::newRow("control character in the English name")
+        << QByteArray("[0_ABBREV]\r\nBezeichnung=Brot\r\nBezeichnung_ENG=Bre\x07" "ad\r\nProtein=1\r\n")
+        << "Brot" << "Steuerzeichen";
+}
+
+// A food the editor would refuse is refused by the import too, with a message naming it;
+// the other foods of the file are imported.
+void TestExpFile::importRefusesWhatTheEditorRefuses()
+{
+    QFETCH(QByteArray, food);
+    QFETCH(QString, shown);
+    QFETCH(QString, reason);
+    FoodFixture f;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("x.exp"));
+    const QByteArray good = "[1_ABBREV]\r\nBezeichnung=Tee\r\nBezeichnung_ENG=Tea\r\nProtein=1\r\n"
+                            "[1_NUT_DATA]\r\n203=1\r\n";
+    rawZip(file, {{"x.$$$", food + good}});
+    NullProgress p;
+    const ExpImportResult r = importOwnFoodsFile(file, f.uid, p);
+    QCOMPARE(r.imported, 1);
+    QCOMPARE(r.failed, QStringList{shown});
+    QCOMPARE(f.msgs.errors.size(), 1);
+    const QString message = f.msgs.errors.first();
+    QVERIFY2(message.startsWith(QStringLiteral("Lebensmittel: ") + shown + QLatin1Char(' ')), qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QCOMPARE(f.value("SELECT COUNT(*) FROM ABBREV WHERE uid=?", {f.uid}).toInt(), 1);
+    QCOMPARE(f.value("SELECT COUNT(*) FROM NUT_DATA WHERE Nutr_Val<0").toInt(), 0);
 }
 
 QTEST_APPLESS_MAIN(TestExpFile)

@@ -167,6 +167,32 @@ private Q_SLOTS:
         QCOMPARE(captions(page.plm2), QStringList{"Apples, raw, with skin"});
     }
 
+    // Search results with a long name: kcal and protein stay in sight.
+    void searchResultsKeepValuesVisible()
+    {
+        f->database.exec("UPDATE ABBREV SET Bezeichnung=? WHERE NDB_NO='01123'",
+                         {scramble(QStringLiteral("Ei, ganz, roh, Freilandhaltung, Größe L, aus ökologischer Erzeugung "
+                                                  "mit besonders langem Namen im Nachschlagewerk"))});
+        FoodReferencePage page;
+        page.resize(1000, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.Edit21->setText(QStringLiteral("roh"));
+        page.Office97Button55->click();
+        QCOMPARE(page.nsw->count(), 2);
+        for (TOstListview* list : {static_cast<TOstListview*>(page.nsw), static_cast<TOstListview*>(page.nst2),
+                                   static_cast<TOstListview*>(page.plm2)})
+            QCOMPARE(list->fitColumn(), 0);
+        // Protein and energy end inside the list.
+        const int kcal = page.nsw->headers().indexOf(QStringLiteral("KCAL"));
+        QVERIFY(kcal > 0 && page.nsw->headers().indexOf(QStringLiteral("Protein")) < kcal);
+        int right = 0;
+        for (int c = 0; c <= kcal; ++c) right += page.nsw->columnWidth(c);
+        QVERIFY2(right <= page.nsw->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(right).arg(page.nsw->viewport()->width())));
+        QVERIFY(page.nsw->columnWidth(kcal) >= page.nsw->fontMetrics().horizontalAdvance(QStringLiteral("143.00")));
+    }
+
     void dishWithoutEnglishNameShowsGermanName()
     {
         const QString dish =
@@ -325,7 +351,7 @@ private Q_SLOTS:
 
     void searchDialog()
     {
-        TForm5 dialog;
+        FoodSearchDialog dialog;
         dialog.Edit1->setText(QStringLiteral("ro"));
         dialog.Suche->click();
         QCOMPARE(f->msgs.errors, QStringList{"Bitte mindestens 3 Buchstaben angeben!"});
@@ -354,7 +380,7 @@ private Q_SLOTS:
         const int berta = f->database.addUser(QStringLiteral("Berta"));
         QCOMPARE(addToPersonalList({"01001", "09003"}, berta), 2);
         QCOMPARE(addToPersonalList({"01001"}, f->uid), 1);
-        TForm7 dialog;
+        PersonalFoodCopyDialog dialog;
         dialog.fillLists();
         QCOMPARE(dialog.lv->headers().mid(0, 2), (QStringList{"Benutzer", "Benutzer-ID"}));
         QCOMPARE(captions(dialog.lv), (QStringList{"Anna", "Berta"}));
@@ -374,8 +400,8 @@ private Q_SLOTS:
 
     void groupDialog()
     {
-        TForm12 dialog;
-        QSignalSpy changed(&dialog, &TForm12::groupsChanged);
+        FoodGroupDialog dialog;
+        QSignalSpy changed(&dialog, &FoodGroupDialog::groupsChanged);
         dialog.Edit1->setText(QStringLiteral("Snacks"));
         dialog.neuSpeichern->click();
         QCOMPARE(captions(dialog.lv), QStringList{"Snacks"});
@@ -392,7 +418,7 @@ private Q_SLOTS:
 
     void pagesInTheMainWindow()
     {
-        TForm1 main;
+        MainWindow main;
         QVERIFY(foodReferencePage() && ownFoodPage() && ::dishPage());
         QVERIFY(main.pageContainer(QString::fromLatin1(KalveraPages::LmNachschlagewerk))->isAncestorOf(foodReferencePage()));
         QVERIFY(main.pageContainer(QString::fromLatin1(KalveraPages::LmEingabe))->isAncestorOf(ownFoodPage()));

@@ -72,7 +72,7 @@ private:
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<RecordingMessages> m_messages;
-    std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<MainWindow> m_window;
     SwitchProbes m_probes;
     QString m_user;
 };
@@ -87,7 +87,7 @@ void TestOnlinePages::init()
     m_messages = std::make_unique<RecordingMessages>();
     m_probes.connected = false;
     setConnectivityProbes(&m_probes);
-    m_window = std::make_unique<TForm1>();
+    m_window = std::make_unique<MainWindow>();
     m_user = QString::number(m_db->addUser(QStringLiteral("Anna")));
     QVERIFY(switchCurrentUser(m_user));
 }
@@ -141,14 +141,14 @@ void TestOnlinePages::versionCheckOnlyWhenOnline()
     UpdatePage* page = updatePage();
     QVERIFY(page);
 
-    m_window->PageControl1Change(TForm1::PageUpdate);
+    m_window->PageControl1Change(MainWindow::PageUpdate);
     QVERIFY(server.targets.isEmpty());
     QCOMPARE(page->sw_lokal->text(), QStringLiteral("?"));
 
     goOnline();
     a.body = "3.0.0.10";
     server.set(QStringLiteral("/getversion.php"), a);
-    m_window->PageControl1Change(TForm1::PageUpdate);
+    m_window->PageControl1Change(MainWindow::PageUpdate);
     QCOMPARE(page->sw_internet->text(), QStringLiteral("3.0.0.10"));
     QCOMPARE(page->sw_lokal->text(), QStringLiteral("3.0.0.9"));
     QCOMPARE(page->db_lokal->text(), QStringLiteral("24.1"));
@@ -158,7 +158,7 @@ void TestOnlinePages::versionCheckOnlyWhenOnline()
     a.body = "<b>99</b>";
     server.set(QStringLiteral("/getversion.php"), a);
     m_messages->clear();
-    m_window->PageControl1Change(TForm1::PageUpdate);
+    m_window->PageControl1Change(MainWindow::PageUpdate);
     QCOMPARE(page->db_internet->text(), QStringLiteral("<b>99</b>"));
     QCOMPARE(page->db_internet->textFormat(), Qt::PlainText);
     QVERIFY(m_messages->plains.isEmpty());

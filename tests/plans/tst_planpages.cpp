@@ -12,7 +12,7 @@
 #include "day/ui/DayPages.h"
 #include "day/ui/ModalRunner.h"
 #include "day/ui/NutrientSumPanel.h"
-#include "day/ui/TForm2.h"
+#include "day/ui/AmountDialog.h"
 #include "db/Database.h"
 #include "plans/PlanCalculation.h"
 #include "plans/PlanPhotos.h"
@@ -100,7 +100,7 @@ private:
         setDayModalRunner([this, amounts, time](QDialog& d) mutable {
             d.setResult(QDialog::Rejected);
             const QString amount = amounts.isEmpty() ? QString() : amounts.takeFirst();
-            if (auto* form = qobject_cast<TForm2*>(&d)) {
+            if (auto* form = qobject_cast<AmountDialog*>(&d)) {
                 offeredTimes << form->zeitanzeige->text();
                 if (amount.isEmpty()) return int(QDialog::Rejected);
                 if (!time.isEmpty()) form->zeitanzeige->setText(time);
@@ -147,7 +147,7 @@ private slots:
         const QString woche = plan(QStringLiteral("Woche"));
         QVERIFY(addPlanEntries(woche, {{apple, QStringLiteral("150")}}, QStringLiteral("07:30")).ok);
         plan(QStringLiteral("Abend"), QStringLiteral("Abendessen"));
-        TForm1 main;
+        MainWindow main;
         PlanPage* page = planPage();
         QVERIFY(page);
         QVERIFY(main.pageContainer(QString::fromLatin1(KalveraPages::PlanErstellung))->isAncestorOf(page));
@@ -155,7 +155,7 @@ private slots:
         QVERIFY(hasPlanCalculator());
 
         // Choosing the page loads it: categories, the first plan (calculated, as it had no sums), the time.
-        main.PageControl1Change(TForm1::PageErnaehrungsplaene);
+        main.PageControl1Change(MainWindow::PageErnaehrungsplaene);
         QCOMPARE(page->ComboBox4->currentText(), QStringLiteral("Frühstück"));
         QCOMPARE(captions(page->eplan), QStringList{"Woche"});
         QCOMPARE(page->eplan->row(0)->text(1), QStringLiteral("Beschreibung von Woche"));
@@ -192,7 +192,7 @@ private slots:
     void addRemoveAndChangeEntries()
     {
         const QString woche = plan(QStringLiteral("Woche"));
-        TForm1 main;
+        MainWindow main;
         PlanPage* page = planPage();
         page->ladePLMEplan();
         page->pageLoad();
@@ -256,7 +256,7 @@ private slots:
     {
         const QString woche = plan(QStringLiteral("Woche"));
         QVERIFY(addPlanEntries(woche, {{egg, QStringLiteral("100")}}, QStringLiteral("08:00")).ok);
-        TForm1 main;
+        MainWindow main;
         PlanPage* page = planPage();
         page->pageLoad();
         page->nachschlagewerk->setChecked(true);
@@ -348,7 +348,7 @@ private slots:
     void cloneOnThePageAndMenu()
     {
         const QString woche = plan(QStringLiteral("Woche"));
-        TForm1 main;
+        MainWindow main;
         PlanPage* page = planPage();
         page->pageLoad();
         page->planKlonen->click();
@@ -372,16 +372,16 @@ private slots:
         const QString woche = plan(QStringLiteral("Woche"));
         QVERIFY(addPlanEntries(woche, {{apple, QStringLiteral("150")}}, QStringLiteral("07:30")).ok);
         QVERIFY(addPlanEntries(woche, {{egg, QStringLiteral("50")}}, QStringLiteral("12:00")).ok);
-        TForm1 main;
+        MainWindow main;
         PlanPage* page = planPage();
         page->pageLoad();
-        main.showPage(TForm1::PageErnaehrungsplaene);
+        main.showPage(MainWindow::PageErnaehrungsplaene);
         page->chooseDay = [] { return QStringLiteral("20.03.2024"); };
         page->inTagesprotokoll->click();
         QCOMPARE(msgs->infos.value(0), QStringLiteral("Der Plan \"Woche\" wurde in das Tagesprotokoll vom 20.03.2024 "
                                                       "übernommen (2 Lebensmittel)."));
         // The day page shows the day with the plan's entries and its sums.
-        QCOMPARE(main.currentPageIndex(), int(TForm1::PageTageseingabe));
+        QCOMPARE(main.currentPageIndex(), int(MainWindow::PageTageseingabe));
         DayInputPage* day = dayInputPage();
         QCOMPARE(day->currentDate(), QStringLiteral("20.03.2024"));
         QCOMPARE(day->tp->count(), 2);
@@ -403,7 +403,7 @@ private slots:
     {
         const QString woche = plan(QStringLiteral("Woche"));
         QVERIFY(addPlanEntries(woche, {{egg, QStringLiteral("100")}}, QStringLiteral("08:00")).ok);
-        TForm1 main;
+        MainWindow main;
         PlanPage* page = planPage();
         QStringList seen;
         setPlanInfoHandler([&](const QString& id, const QString& name) { seen << id << name; });

@@ -90,7 +90,7 @@ private slots:
 
     void fileCommands()
     {
-        TForm1 main;
+        MainWindow main;
         FixedFileChooser chooser;
         QAction* exportCommand = main.command(QStringLiteral("ErnhrungsplneDatei1"));
         QAction* importCommand = main.command(QStringLiteral("DateiErnhrungsplne1"));
@@ -116,7 +116,7 @@ private slots:
     void copyDialog()
     {
         const QString source = plan(ben, QStringLiteral("Bens Woche"));
-        TForm1 main;
+        MainWindow main;
         int shown = 0;
         setDayModalRunner([&](QDialog& d) {
             auto* dialog = qobject_cast<PlanCopyDialog*>(&d);
@@ -165,7 +165,7 @@ private slots:
         const KalveraSettings saved = settings;
         settings.exchangeServer = server.base();
         settings.customerNumber = QStringLiteral("2002");
-        TForm1 main;
+        MainWindow main;
         auto* panel = main.findChild<PlanExchangePanel*>();
         QVERIFY(panel);
         QVERIFY(main.pageContainer(QString::fromLatin1(KalveraPages::InterInfo))->findChild<SafeHtmlView*>(QStringLiteral("webplan")));

@@ -112,7 +112,7 @@ private:
     std::unique_ptr<RecordingMessages> msgs;
     std::unique_ptr<FixedClock> clock;
     std::unique_ptr<RecordingOutput> out;
-    std::unique_ptr<TForm1> main;
+    std::unique_ptr<MainWindow> main;
     QString anna;
 
     // The extracted PDF text of a report page holds every key line.
@@ -149,7 +149,7 @@ private slots:
         f->addEntry(anna, QStringLiteral("14.03.2024"), QStringLiteral("09003"), 100, QStringLiteral("08:00:00"));
         f->addEntry(anna, QStringLiteral("14.03.2024"), QStringLiteral("01123"), 60, QStringLiteral("07:30:00"));
         QVERIFY(CalcLM(QStringLiteral("14.03.2024"), anna).ok);
-        main = std::make_unique<TForm1>();
+        main = std::make_unique<MainWindow>();
         main->FormCreate();
         QVERIFY(hasCurrentUser());
         msgs->clear();
@@ -427,7 +427,7 @@ private slots:
         f->database.exec("INSERT INTO tmpl_data (tmpl_info, tmpl_file, help) VALUES "
                          "('Körpercheck', 'templates/tmpl_kv.tpl', 'Hilfe zum Körpercheck'), "
                          "('Fremd', '../kalvera.ini', 'außerhalb')");
-        main->showPage(TForm1::PageOptionen, QLatin1String(KalveraPages::OptTemplates));
+        main->showPage(MainWindow::PageOptionen, QLatin1String(KalveraPages::OptTemplates));
         TemplatePage* page = templatePage();
         QCOMPARE(page->templates->count(), 2);
         QCOMPARE(page->templates->currentText(), QStringLiteral("Fremd"));

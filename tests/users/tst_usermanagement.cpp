@@ -92,6 +92,7 @@ private Q_SLOTS:
     void createAndValidate_data();
     void createAndValidate();
     void updateAndSearch();
+    void newUserStartsWithResetValuesAndStandardDiet();
     void chooseMarksExactlyOneUser();
     void deleteRemovesEveryDependentRow();
     void photos();
@@ -158,6 +159,35 @@ void TestUserManagement::createAndValidate()
     }
 }
 
+// A new user starts with the reset profile's settings and the shipped standard diet (the
+// diet with the smallest index), not with the columns' zeros.
+void TestUserManagement::newUserStartsWithResetValuesAndStandardDiet()
+{
+    TestDatabase d;
+    RecordingMessages msg;
+    d.exec(QStringLiteral("INSERT INTO Diaeten (\"index\", Bezeichnung, Protein, Kohlenhydrate, Fett) VALUES "
+                          "(9, 'Eigene Vorgabe', 20, 50, 30), (1, 'Ausgewogene Mischkost', 15, 55, 30)"));
+    UserFormData f = validForm(QStringLiteral("Neu"));
+    const QString uid = createUser(f);
+    QVERIFY(!uid.isEmpty());
+    TKalveraUser u(QStringLiteral("0"), d.db());
+    QVERIFY(u.LoadUserByUID(uid));
+    QCOMPARE(u.Proteinbedarf, 1.5);
+    QCOMPARE(u.TagesVerbrauch_KCAL, 1600.0);
+    QCOMPARE(u.TrainingsTagesVerbrauch_KCAL, 1900.0);
+    QCOMPARE(u.EiweissProzent_Diaet, 15.0);
+    QCOMPARE(u.KHProzent_Diaet, 55.0);
+    QCOMPARE(u.FettProzent_Diaet, 30.0);
+    QCOMPARE(u.Diaet_Name(), QStringLiteral("Ausgewogene Mischkost"));
+
+    // Without any diet the shares stay 0; the other settings are still the reset ones.
+    d.exec(QStringLiteral("DELETE FROM Diaeten"));
+    UserFormData g = validForm(QStringLiteral("Ohne Diät"));
+    QVERIFY(u.LoadUserByUID(createUser(g)));
+    QCOMPARE(u.EiweissProzent_Diaet, 0.0);
+    QCOMPARE(u.Proteinbedarf, 1.5);
+}
+
 void TestUserManagement::updateAndSearch()
 {
     TestDatabase d;
@@ -180,7 +210,8 @@ void TestUserManagement::updateAndSearch()
     change.gewicht = QStringLiteral("71,5");
     change.maennlich = true;
     QVERIFY(updateUser(ida, change));
-    QCOMPARE(msg.infos, QStringList{QStringLiteral("Angaben gespeichert.")});
+    // The dialog says "Angaben gespeichert." once it shows the saved data.
+    QVERIFY(msg.infos.isEmpty());
     TKalveraUser u(QStringLiteral("0"), d.db());
     QVERIFY(u.LoadUserByUID(ida));
     QCOMPARE(u.Username, QStringLiteral("Jörg Müller-Lüdenscheidt"));
@@ -331,6 +362,7 @@ void TestUserManagement::workbookRoundTrip()
         exported = customerSheet();
         QString error;
         QVERIFY2(exportCustomers(file, &error), qPrintable(error));
+        QVERIFY(isOwnerOnly(file));  // customer data
     }
     QCOMPARE(exported.size(), 3);
     QCOMPARE(exported[0].size(), 22);
@@ -403,6 +435,9 @@ void TestUserManagement::importCleansValidatesAndSkips()
     QVERIFY(u.Maennlich);
     QVERIFY(u.LoadUserByName(QStringLiteral("Ohne Geschlecht")));
     QVERIFY(!u.Maennlich);
+    // The daily maximums are not in the workbook: the reset ones.
+    QCOMPARE(u.TagesVerbrauch_KCAL, 1600.0);
+    QCOMPARE(u.TrainingsTagesVerbrauch_KCAL, 1900.0);
     QVERIFY(u.LoadUserByName(QStringLiteral("Robert); DROP TABLE USALL; --")));  // cleaned, stored as text
     QCOMPARE(countRows(d, QStringLiteral("US_ALL"), QStringLiteral("1")), 4);
 

@@ -31,6 +31,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -98,6 +99,11 @@ private Q_SLOTS:
     void userDialogCreateChooseAndDelete();
     void userDialogPhotoPasswordAndWorkbook();
     void firstStartOpensUserManagement();
+    void switchToUserWithoutDietBlanksTargets();
+    void newUserShowsTheStandardDiet();
+    void userDialogClosesOnlyWithAUser();
+    void savedMessageAfterTheListsShowIt();
+    void closingWithTheProteinFieldFocused();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -261,7 +267,7 @@ void TestUserPages::proteinFieldAndSlider()
 void TestUserPages::dietDialog()
 {
     m_db->exec(QStringLiteral("INSERT INTO Diaeten (Bezeichnung, Protein, Kohlenhydrate, Fett) VALUES ('Normal', 20, 50, 30)"));
-    TForm16 dialog;
+    DietTargetDialog dialog;
     bool closed = false;
     dialog.onClose = [&closed] { closed = true; };
     dialog.fillList();
@@ -311,7 +317,7 @@ void TestUserPages::dietDialog()
 void TestUserPages::userDialogCreateChooseAndDelete()
 {
     const int other = addProfile(*m_db, QStringLiteral("Anna"), 170, 20);
-    TForm19 dialog;
+    UserDialog dialog;
     dialog.show();
     QCOMPARE(dialog.userlist->count(), 1);
     QCOMPARE(dialog.Label3->text(), QStringLiteral("Anna"));  // the first user is loaded
@@ -364,7 +370,7 @@ void TestUserPages::userDialogCreateChooseAndDelete()
     QCOMPARE(db_getcount(m_db->db(), QStringLiteral("SELECT COUNT(*) FROM US_ALL WHERE letzter='1'")), QStringLiteral("1"));
 
     // Deleting the current user: no current user, the list shrinks.
-    TForm19 again;
+    UserDialog again;
     again.show();
     const int row = again.userlist->findInCaption(QStringLiteral("Bernd"));
     again.userlist->setCurrentItem(again.userlist->row(row));
@@ -390,7 +396,7 @@ void TestUserPages::userDialogPhotoPasswordAndWorkbook()
     m_db->exec(QStringLiteral("UPDATE US_ALL SET vorname='F', nachname='O', email='f@o.de', telefon='1', "
                               "geburtstag='1990-01-01' WHERE pindex=?"),
                {id});
-    TForm19 dialog;
+    UserDialog dialog;
     dialog.show();
     QCOMPARE(dialog.Label3->text(), QStringLiteral("Foto"));
 
@@ -451,7 +457,7 @@ void TestUserPages::firstStartOpensUserManagement()
 {
     appSettings() = defaultSettings(programDir());
     setHeadless(false);
-    TForm1 window;
+    MainWindow window;
     window.FormCreate();
     QVERIFY(!hasCurrentUser());
     QVERIFY(window.command(QStringLiteral("Kundenverwaltung1"))->isEnabled());
@@ -461,9 +467,9 @@ void TestUserPages::firstStartOpensUserManagement()
     QTimer driver;
     int ticks = 0;
     QObject::connect(&driver, &QTimer::timeout, [&] {
-        TForm19* dialog = nullptr;
+        UserDialog* dialog = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* f = qobject_cast<TForm19*>(w); f && f->isVisible()) dialog = f;
+            if (auto* f = qobject_cast<UserDialog*>(w); f && f->isVisible()) dialog = f;
         if (!dialog) {
             if (++ticks > 300)
                 if (QWidget* w = QApplication::activeModalWidget()) w->close();
@@ -495,6 +501,149 @@ void TestUserPages::firstStartOpensUserManagement()
     auto* calc = window.pageContainer(QLatin1String(KalveraPages::Berechner))->findChild<TBerechnerPage*>();
     QVERIFY(calc);
     QCOMPARE(calc->bmi_alt->text(), QStringLiteral("22.86"));
+}
+
+// From a user with a diet to one without: nothing of the first user's targets stays on the
+// pages, and the diet list shows no diet.
+void TestUserPages::switchToUserWithoutDietBlanksTargets()
+{
+    const int withDiet = addProfile(*m_db, QStringLiteral("Mit"), 180, 20);
+    const int without = addProfile(*m_db, QStringLiteral("Ohne"), 170, 0);
+    m_db->exec(QStringLiteral("UPDATE US_ALL SET kprozent=0, fprozent=0 WHERE pindex=?"), {without});
+    m_db->exec(QStringLiteral("INSERT INTO Diaeten (Bezeichnung, Protein, Kohlenhydrate, Fett) VALUES ('Normal', 20, 50, 30)"));
+    TUserPages pages(nullptr, nullptr);
+    pages.fillDietList();
+    pages.LadeBenutzerDaten(QString::number(withDiet));
+    TDiaetvorgabePage* d = pages.diet();
+    TBerechnerPage* c = pages.calculator();
+    QCOMPARE(d->eiwg->text(), QStringLiteral("78.05"));
+    QCOMPARE(d->ComboBox9->currentText(), QStringLiteral("Normal"));
+
+    pages.LadeBenutzerDaten(QString::number(without));
+    for (const char* name : {"eiwg", "khg", "fettg", "eiwkcal", "khkcal", "fettkcal", "pb_summe_kcal", "pb_eiw_kcal",
+                             "pb_kh_kcal", "pb_fett_kcal"})
+        QVERIFY2(labelText(d, name).isEmpty(), name);
+    QCOMPARE(d->prozent_anzeigf->Text(), QStringLiteral("0"));
+    QVERIFY(d->AnteilAnzeige1->anteile.isEmpty());
+    QCOMPARE(labelText(c, "wunsch_gewicht"), QString());
+    QCOMPARE(d->ComboBox9->currentIndex(), -1);
+    QCOMPARE(d->ComboBox9->currentText(), QString());
+}
+
+// A user created in the dialog starts with the standard diet, and the page shows it chosen.
+void TestUserPages::newUserShowsTheStandardDiet()
+{
+    m_db->exec(QStringLiteral("INSERT INTO Diaeten (\"index\", Bezeichnung, Protein, Kohlenhydrate, Fett) VALUES "
+                              "(1, 'Ausgewogene Mischkost', 15, 55, 30), (2, 'Eiweißbetont', 30, 45, 25)"));
+    TUserPages pages(nullptr, nullptr);
+    pages.fillDietList();
+    UserDialog dialog;
+    dialog.show();
+    const QList<QPair<QLineEdit*, QString>> entries = {
+        {dialog.Edit1, "Neu"},     {dialog.u_vorname, "N"},   {dialog.u_nachname, "U"},
+        {dialog.u_email, "n@u.de"}, {dialog.u_telefon, "1"},   {dialog.Edit13, "170"},
+        {dialog.Edit11, "65"},      {dialog.Edit32, "01.01.1990"}, {dialog.Edit17, "95"},
+        {dialog.Edit12, "17"},      {dialog.Edit16, "80"},     {dialog.Edit34, "22"}};
+    for (const auto& e : entries) e.first->setText(e.second);
+    dialog.Hinzufuegen->click();
+    dialog.Auswaehlen->click();
+    QVERIFY(hasCurrentUser());
+    pages.pageActivated();
+    TDiaetvorgabePage* d = pages.diet();
+    QCOMPARE(d->ComboBox9->currentText(), QStringLiteral("Ausgewogene Mischkost"));
+    QCOMPARE(d->eiw_anzeigf->Text(), QStringLiteral("15"));
+    QCOMPARE(d->prozent_anzeigf->Text(), QStringLiteral("100"));
+    QCOMPARE(d->proteinbedarf->text(), QStringLiteral("1.5"));
+    QCOMPARE(d->tverbrauch->text(), QStringLiteral("1600"));
+    QCOMPARE(labelText(d, "pb_eiw_g"), QStringLiteral("97.5"));  // 1.5 g per kg of 65 kg
+}
+
+// Without a user the dialog cannot be left: "Abbruch", Escape and the close box alike.
+void TestUserPages::userDialogClosesOnlyWithAUser()
+{
+    const QString refusal = QStringLiteral("Bitte wählen Sie erst einen Benutzer aus oder legen Sie einen an.");
+    {
+        UserDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.Abbruch->click();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.close());
+        QCOMPARE(m_msg->errors, (QStringList{refusal, refusal, refusal}));
+        QVERIFY(dialog.isVisible());
+    }
+    m_msg->clear();
+    addProfile(*m_db, QStringLiteral("Anna"), 170, 20);
+    UserDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(m_msg->errors.isEmpty());
+}
+
+namespace {
+// Notes what the dialog shows at the moment a notice appears.
+class SnapshotMessages final : public IMessages {
+public:
+    std::function<QString()> snapshot;
+    QStringList infos, states;
+    void error(const QString&) override {}
+    void info(const QString& t) override
+    {
+        infos << t;
+        states << snapshot();
+    }
+    void plain(const QString&) override {}
+    bool confirm(const QString&) override { return true; }
+};
+}  // namespace
+
+// "Angaben gespeichert." appears when the list and the fields already show what was saved.
+void TestUserPages::savedMessageAfterTheListsShowIt()
+{
+    const int id = addProfile(*m_db, QStringLiteral("Alt"), 170, 20);
+    m_db->exec(QStringLiteral("UPDATE US_ALL SET vorname='A', nachname='L', email='a@l.de', telefon='1', "
+                              "geburtstag='1990-01-01' WHERE pindex=?"),
+               {id});
+    UserDialog dialog;
+    dialog.show();
+    SnapshotMessages snap;
+    snap.snapshot = [&dialog] {
+        return dialog.userlist->row(0)->text(0) + QLatin1Char('|') + dialog.Label3->text() + QLatin1Char('|') +
+               dialog.Edit11->text();
+    };
+    setMessages(&snap);
+    dialog.Edit1->setText(QStringLiteral("Neu"));
+    dialog.Edit11->setText(QStringLiteral("71,5"));
+    dialog.Speichern->click();
+    setMessages(m_msg.get());
+    QCOMPARE(snap.infos, QStringList{QStringLiteral("Angaben gespeichert.")});
+    QCOMPARE(snap.states, QStringList{QStringLiteral("Neu|Neu|71.5")});
+}
+
+// The diet page goes while its protein field has the focus (as at every exit): the field's
+// last events reach the pages' filter after the page itself is gone, and change nothing.
+void TestUserPages::closingWithTheProteinFieldFocused()
+{
+    const int id = addProfile(*m_db, QStringLiteral("Pro"), 180, 20);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* dietContainer = new QWidget(&window);
+    dietContainer->setLayout(new QVBoxLayout);
+    layout->addWidget(dietContainer);
+    TUserPages pages(dietContainer, nullptr);
+    pages.LadeBenutzerDaten(QString::number(id));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QLineEdit* protein = pages.diet()->proteinbedarf;
+    protein->setFocus();
+    QCoreApplication::processEvents();
+    protein->setText(QString());  // would become "1" on leaving the field
+    delete pages.diet();
+    QVERIFY(!pages.diet());
+    QCOMPARE(currentUser().Proteinbedarf, 2.0);
 }
 
 QTEST_MAIN(TestUserPages)

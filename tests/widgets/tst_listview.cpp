@@ -58,6 +58,7 @@ private slots:
     void checkBoxesAndCount();
     void columnWidths_data();
     void columnWidths();
+    void fitColumnKeepsValuesVisible();
     void idsAndLookups();
     void html_data();
     void html();
@@ -220,6 +221,41 @@ void TestListview::columnWidths()
     QVERIFY(v.columnWidth(0) >= fm.horizontalAdvance(wide));
 }
 
+// A long name does not push the values out of sight: the name column takes what is left.
+void TestListview::fitColumnKeepsValuesVisible()
+{
+    TOstListview v;
+    v.resize(600, 300);
+    v.setFitColumn(0);
+    const QString longName = QStringLiteral("Kaese, Cheddar, fettreduziert, mit zugesetztem Vitamin A und D, "
+                                            "in Scheiben, abgepackt, aus dem Kuehlregal");
+    fill(v, {"Bezeichnung", "Protein", "Kohlenhydrate", "Fett", "KCAL"},
+         {{longName, "24.35", "1.30", "14.10", "248.00"}, {"Apfel", "0.26", "13.81", "0.17", "52.00"}});
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    v.fitColumns();
+    auto total = [&v] {
+        int sum = 0;
+        for (int c = 0; c < v.columnCount(); ++c) sum += v.columnWidth(c);
+        return sum;
+    };
+    QCOMPARE(total(), v.viewport()->width());
+    const int valueWidth = v.columnWidth(4);
+    QVERIFY(valueWidth >= v.fontMetrics().horizontalAdvance(QStringLiteral("248.00")));
+    QVERIFY(v.columnWidth(0) >= 120);
+    QVERIFY(v.columnWidth(0) < v.fontMetrics().horizontalAdvance(longName));
+    // A wider list gives the name more room; the values keep their widths.
+    v.resize(1600, 300);
+    QCoreApplication::processEvents();
+    QCOMPARE(total(), v.viewport()->width());
+    QCOMPARE(v.columnWidth(4), valueWidth);
+    QVERIFY(v.columnWidth(0) >= v.fontMetrics().horizontalAdvance(longName));
+    // Too narrow for the values and the least name width: the list scrolls.
+    v.resize(250, 300);
+    QCoreApplication::processEvents();
+    QVERIFY(v.columnWidth(0) >= 120);
+}
+
 void TestListview::idsAndLookups()
 {
     TListviewDB v;
@@ -296,6 +332,7 @@ void TestListview::htmlFileAndImages()
     v.setItemImageIndex(5);  // no such image: nothing changes
     QVERIFY(!v.topLevelItem(1)->data(0, ListRole::ImageIndex).isValid());
     QVERIFY(v.saveToHTML(dir.filePath("liste.txt")));
+    QVERIFY(isOwnerOnly(dir.filePath("liste.htm")));  // the lists hold customer data
     QFile f(dir.filePath("liste.htm"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(f.readAll());

@@ -21,7 +21,7 @@ const QString kDatabaseFilter = QStringLiteral("Kalvera-Datenbank (*.mdb)");
 // The progress box, with the window kept alive between the steps of a copy.
 class CopyProgress final : public IProgress {
 public:
-    explicit CopyProgress(QWidget* parent) : m_box(new TForm18(parent)) {}
+    explicit CopyProgress(QWidget* parent) : m_box(new ProgressBox(parent)) {}
     void start(const QString& caption, int maximum) override { m_box->start(caption, maximum); }
     void setPosition(int position) override
     {
@@ -31,13 +31,13 @@ public:
     void finish() override { m_box->finish(); }
 
 private:
-    QPointer<TForm18> m_box;
+    QPointer<ProgressBox> m_box;
 };
 
 // The host of the running program: the window's dialogs and its busy state.
 class WindowHost final : public IDatabaseCommandHost {
 public:
-    explicit WindowHost(TForm1& window) : m_window(window), m_progress(&window) {}
+    explicit WindowHost(MainWindow& window) : m_window(window), m_progress(&window) {}
 
     QString chooseBackupFile(const QString& proposedFile) override
     {
@@ -69,13 +69,13 @@ public:
     void endProgram() override { m_window.close(); }
 
 private:
-    TForm1& m_window;
+    MainWindow& m_window;
     CopyProgress m_progress;
     bool m_waiting = false;
 };
 }  // namespace
 
-DatabaseMenu::DatabaseMenu(TForm1& mainWindow)
+DatabaseMenu::DatabaseMenu(MainWindow& mainWindow)
     : QObject(&mainWindow), m_window(mainWindow), m_windowHost(new WindowHost(mainWindow))
 {
     setObjectName(QStringLiteral("DatabaseMenu"));
@@ -95,7 +95,7 @@ void DatabaseMenu::Alles1Click() { resetAllCommand(host()); }
 void DatabaseMenu::Ernhrungsplne2Click() { resetPlansCommand(host()); }
 void DatabaseMenu::Problembehebung1Click() { openSupportDialog(&m_window); }
 
-void installDatabaseMenu(TForm1& mainWindow)
+void installDatabaseMenu(MainWindow& mainWindow)
 {
     auto* menu = new DatabaseMenu(mainWindow);
     const QList<std::pair<const char*, void (DatabaseMenu::*)()>> commands = {

@@ -7,12 +7,12 @@
 #include <QObject>
 
 class IDatabaseCommandHost;
-class TForm1;
+class MainWindow;
 
 class DatabaseMenu : public QObject {
     Q_OBJECT
 public:
-    explicit DatabaseMenu(TForm1& mainWindow);
+    explicit DatabaseMenu(MainWindow& mainWindow);
     ~DatabaseMenu() override;
 
     // Tests put a host of their own in place of the window's (nullptr: the window's again).
@@ -29,9 +29,9 @@ public Q_SLOTS:
 
 private:
     IDatabaseCommandHost& host();
-    TForm1& m_window;
+    MainWindow& m_window;
     IDatabaseCommandHost* m_windowHost;
 };
 
 // Connects and enables the seven commands of the main window.
-void installDatabaseMenu(TForm1& mainWindow);
+void installDatabaseMenu(MainWindow& mainWindow);

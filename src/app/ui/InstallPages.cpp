@@ -10,7 +10,7 @@
 
 // One include and one call per subsystem that has pages.
 
-void installSubsystemPages(TForm1& mainWindow)
+void installSubsystemPages(MainWindow& mainWindow)
 {
     (void)mainWindow;
     installDayPages(mainWindow);

@@ -1,5 +1,6 @@
 #include "app/ui/MainWindow.h"
 
+#include "app/HelpTexts.h"
 #include "app/Paths.h"
 #include "app/Settings.h"
 #include "app/Startup.h"
@@ -16,6 +17,7 @@
 #include "food/Nutrients.h"
 #include "online/Versions.h"
 #include "users/KalveraUser.h"
+#include "widgets/THelpPopUp.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -32,6 +34,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSystemTrayIcon>
@@ -43,7 +46,7 @@
 #include <QVBoxLayout>
 
 namespace {
-TForm1* g_mainWindow = nullptr;
+MainWindow* g_mainWindow = nullptr;
 
 // The version as the program file carries it (an installed update shows its own).
 const QString kCaption = QStringLiteral("Kalvera Vital ") + programVersionText();
@@ -101,12 +104,12 @@ void setMemoLines(QObject* root, const char* name, const QStringList& lines)
 }
 }  // namespace
 
-TForm1* TForm1::instance() { return g_mainWindow; }
+MainWindow* MainWindow::instance() { return g_mainWindow; }
 
-TForm1::TForm1(TStatusWindow* waitPopup, QWidget* parent) : QMainWindow(parent)
+MainWindow::MainWindow(TStatusWindow* waitPopup, QWidget* parent) : QMainWindow(parent)
 {
     g_mainWindow = this;
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(kCaption);
     setWindowIcon(programIcon());
 
@@ -139,12 +142,12 @@ TForm1::TForm1(TStatusWindow* waitPopup, QWidget* parent) : QMainWindow(parent)
     installSubsystemPages(*this);
 }
 
-TForm1::~TForm1()
+MainWindow::~MainWindow()
 {
     if (g_mainWindow == this) g_mainWindow = nullptr;
 }
 
-void TForm1::buildFrame()
+void MainWindow::buildFrame()
 {
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("Panel_main"));
@@ -204,7 +207,7 @@ void TForm1::buildFrame()
     setCentralWidget(central);
 }
 
-QWidget* TForm1::addPage(QTabWidget* control, const char* objectName, const QString& caption)
+QWidget* MainWindow::addPage(QTabWidget* control, const char* objectName, const QString& caption)
 {
     auto* page = new QWidget(control);
     page->setObjectName(QLatin1String(objectName));
@@ -215,7 +218,7 @@ QWidget* TForm1::addPage(QTabWidget* control, const char* objectName, const QStr
     return page;
 }
 
-QTabWidget* TForm1::addPageControl(QWidget* page, const QString& objectName)
+QTabWidget* MainWindow::addPageControl(QWidget* page, const QString& objectName)
 {
     auto* control = new QTabWidget(page);
     control->setObjectName(objectName);
@@ -224,7 +227,7 @@ QTabWidget* TForm1::addPageControl(QWidget* page, const QString& objectName)
     return control;
 }
 
-void TForm1::buildPages()
+void MainWindow::buildPages()
 {
     using namespace KalveraPages;
     QWidget* day = addPage(PageControl1, Tageseingabe, QStringLiteral("Tageseingabe"));
@@ -284,7 +287,7 @@ void TForm1::buildPages()
 
     auto* settings = new SettingsPage(settingsSheet);
     settingsSheet->layout()->addWidget(settings);
-    connect(settings, &SettingsPage::displaySettingsChanged, this, &TForm1::displaySettingsChanged);
+    connect(settings, &SettingsPage::displaySettingsChanged, this, &MainWindow::displaySettingsChanged);
     connect(settings, &SettingsPage::closeRequested, this, &QWidget::close);
     connect(settings->isclient_chk, &QCheckBox::clicked, this, [this] {
         if (QMenu* m = menu(QStringLiteral("Datenbank1"))) m->menuAction()->setVisible(!appSettings().isclient);
@@ -308,7 +311,7 @@ void TForm1::buildPages()
     });
 }
 
-QMenu* TForm1::addMenu(QMenu* parentMenu, const QString& objectName, const QString& caption)
+QMenu* MainWindow::addMenu(QMenu* parentMenu, const QString& objectName, const QString& caption)
 {
     QMenu* m = parentMenu ? parentMenu->addMenu(caption) : menuBar()->addMenu(caption);
     m->setObjectName(objectName);
@@ -317,7 +320,7 @@ QMenu* TForm1::addMenu(QMenu* parentMenu, const QString& objectName, const QStri
     return m;
 }
 
-QAction* TForm1::addCommand(QMenu* menu, const QString& objectName, const QString& caption)
+QAction* MainWindow::addCommand(QMenu* menu, const QString& objectName, const QString& caption)
 {
     QAction* a = menu->addAction(caption);
     a->setObjectName(objectName);
@@ -326,7 +329,7 @@ QAction* TForm1::addCommand(QMenu* menu, const QString& objectName, const QStrin
     return a;
 }
 
-void TForm1::buildMenus()
+void MainWindow::buildMenus()
 {
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
     auto cmd = [this](QMenu* m, const char* name, const QString& caption) {
@@ -396,14 +399,14 @@ void TForm1::buildMenus()
     QAction* update = cmd(hilfe, "Update1", QStringLiteral("Update"));
     cmd(hilfe, "Problembehebung1", QStringLiteral("Problembehebung"));
 
-    const QList<std::pair<QAction*, void (TForm1::*)()>> own = {
-        {beenden, &TForm1::Beenden2Click},     {offline, &TForm1::Offline1Click},
-        {online, &TForm1::OnlineModusaktivieren1Click},
-        {planDruck, &TForm1::Drucken2Click},   {zumSymbol, &TForm1::ZumSymbol1Click},
-        {obenLinks, &TForm1::Obenlinks1Click}, {obenRechts, &TForm1::Obenrechts1Click},
-        {zentriert, &TForm1::Zentriert1Click}, {handbuch, &TForm1::Handbuch1Click},
-        {homepage, &TForm1::Homepage1Click},   {kontakt, &TForm1::Kontakt1Click},
-        {update, &TForm1::Update1Click},
+    const QList<std::pair<QAction*, void (MainWindow::*)()>> own = {
+        {beenden, &MainWindow::Beenden2Click},     {offline, &MainWindow::Offline1Click},
+        {online, &MainWindow::OnlineModusaktivieren1Click},
+        {planDruck, &MainWindow::Drucken2Click},   {zumSymbol, &MainWindow::ZumSymbol1Click},
+        {obenLinks, &MainWindow::Obenlinks1Click}, {obenRechts, &MainWindow::Obenrechts1Click},
+        {zentriert, &MainWindow::Zentriert1Click}, {handbuch, &MainWindow::Handbuch1Click},
+        {homepage, &MainWindow::Homepage1Click},   {kontakt, &MainWindow::Kontakt1Click},
+        {update, &MainWindow::Update1Click},
     };
     for (const auto& [action, slot] : own) connect(action, &QAction::triggered, this, slot);
     for (QAction* a : {beenden, offline, online, planDruck, zumSymbol, obenLinks, obenRechts, zentriert, handbuch, homepage, kontakt,
@@ -411,7 +414,7 @@ void TForm1::buildMenus()
         a->setEnabled(true);
 }
 
-void TForm1::buildTray()
+void MainWindow::buildTray()
 {
     tray = new QSystemTrayIcon(windowIcon(), this);
     tray->setObjectName(QStringLiteral("tray"));
@@ -421,14 +424,14 @@ void TForm1::buildTray()
     });
 }
 
-QWidget* TForm1::pageContainer(const QString& objectName) const { return m_pages.value(objectName); }
-QAction* TForm1::command(const QString& objectName) const { return m_commands.value(objectName); }
-QMenu* TForm1::menu(const QString& objectName) const { return m_menus.value(objectName); }
-QTabWidget* TForm1::pageControl(const QString& objectName) const { return m_pageControls.value(objectName); }
+QWidget* MainWindow::pageContainer(const QString& objectName) const { return m_pages.value(objectName); }
+QAction* MainWindow::command(const QString& objectName) const { return m_commands.value(objectName); }
+QMenu* MainWindow::menu(const QString& objectName) const { return m_menus.value(objectName); }
+QTabWidget* MainWindow::pageControl(const QString& objectName) const { return m_pageControls.value(objectName); }
 
-int TForm1::currentPageIndex() const { return PageControl1->currentIndex(); }
+int MainWindow::currentPageIndex() const { return PageControl1->currentIndex(); }
 
-void TForm1::showPage(int index, const QString& subPageObjectName)
+void MainWindow::showPage(int index, const QString& subPageObjectName)
 {
     m_pageFromCode = true;
     PageControl1->setCurrentIndex(index);
@@ -444,32 +447,34 @@ void TForm1::showPage(int index, const QString& subPageObjectName)
     }
 }
 
-void TForm1::addPageChangeHandler(int pageIndex, std::function<void()> handler)
+void MainWindow::addPageChangeHandler(int pageIndex, std::function<void()> handler)
 {
     m_pageHandlers[pageIndex].append(std::move(handler));
 }
 
-void TForm1::addStartupStep(StartupStep step, std::function<void()> handler)
+void MainWindow::addStartupStep(StartupStep step, std::function<void()> handler)
 {
     m_startupSteps[int(step)].append(std::move(handler));
 }
 
-void TForm1::runStartupStep(StartupStep step)
+void MainWindow::runStartupStep(StartupStep step)
 {
     const auto handlers = m_startupSteps.value(int(step));
     for (const auto& h : handlers) h();
 }
 
-bool TForm1::dialogsAllowed() const { return !isHeadless(); }
+bool MainWindow::dialogsAllowed() const { return !isHeadless(); }
 
-void TForm1::setUserLabel(const QString& userName)
+void MainWindow::setUserLabel(const QString& userName)
 {
     Label110->setText(QStringLiteral("Benutzer: ") + userName);
 }
 
-void TForm1::FormCreate()
+void MainWindow::FormCreate()
 {
     FirstShow = true;
+    m_startingUp = true;
+    const auto startedUp = qScopeGuard([this] { m_startingUp = false; });
     const QDate today = appClock().today();
     const QString todayText = today.toString(QStringLiteral("dd.MM.yyyy"));
     try {
@@ -555,6 +560,9 @@ void TForm1::FormCreate()
             view->chart()->setBackgroundBrush(g);
             view->chart()->setBackgroundVisible(true);
         }
+        // Component pass: the help popups get their texts (read once for the whole run).
+        loadHelpTexts(mainDatabase());
+        applyHelpTexts(this);
         runStartupStep(StartupStep::ComponentPass);
         runStartupStep(StartupStep::DietList);
 
@@ -570,13 +578,13 @@ void TForm1::FormCreate()
     }
 }
 
-void TForm1::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (!event->spontaneous()) FormShow();
 }
 
-void TForm1::FormShow()
+void MainWindow::FormShow()
 {
     WaitPopup->closePopUp();
     WaitPopup->BoxPosition = 1;
@@ -585,7 +593,7 @@ void TForm1::FormShow()
         for (const char* name : {"Edit27", "Edit26"})
             if (auto* e = child<QLineEdit>(this, name); e && e->text().isEmpty()) e->setText(QStringLiteral("0"));
         if (mainDatabase().isOpen()) {
-            TForm18 progress(this);
+            ProgressBox progress(this);
             migrateFoodTable(mainDatabase(), progress);
             migrateCatalogue(mainDatabase(), progress);
         }
@@ -608,7 +616,7 @@ void setFieldText(QObject* root, const char* name, const QString& text)
 }
 }  // namespace
 
-void TForm1::fillDayValues()
+void MainWindow::fillDayValues()
 {
     if (!hasCurrentUser()) return;
     const TKalveraUser& user = currentUser();
@@ -629,7 +637,7 @@ void TForm1::fillDayValues()
     setFieldText(this, "day_wasser", water);
 }
 
-void TForm1::firstShowGuidance()
+void MainWindow::firstShowGuidance()
 {
     if (hasCurrentUser()) return;
     showInfo(QStringLiteral("Legen Sie bitte erst einen Benutzer an."));
@@ -646,7 +654,7 @@ void TForm1::firstShowGuidance()
     PageControl1Change(PageLebensmittel);
 }
 
-void TForm1::PageControl1Change(int index)
+void MainWindow::PageControl1Change(int index)
 {
     const auto handlers = m_pageHandlers.value(index);
     if (handlers.isEmpty()) return;
@@ -666,7 +674,7 @@ void TForm1::PageControl1Change(int index)
     if (waiting) WaitPopup->closePopUp();
 }
 
-void TForm1::setOnlineMode(bool online)
+void MainWindow::setOnlineMode(bool online)
 {
     Q_EMIT onlineModeRequested(online);
     // The user's choice is kept with the profile; without a user there is no row to mark.
@@ -676,29 +684,29 @@ void TForm1::setOnlineMode(bool online)
     currentUser().Offline_Status = !online;
 }
 
-void TForm1::Offline1Click() { setOnlineMode(false); }
+void MainWindow::Offline1Click() { setOnlineMode(false); }
 
-void TForm1::OnlineModusaktivieren1Click()
+void MainWindow::OnlineModusaktivieren1Click()
 {
     if (!hasCurrentUser()) return;
     setOnlineMode(true);
 }
 
-void TForm1::Obenlinks1Click() { move(0, 0); }
+void MainWindow::Obenlinks1Click() { move(0, 0); }
 
-void TForm1::Obenrechts1Click()
+void MainWindow::Obenrechts1Click()
 {
     const QRect screenArea = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
     move(screenArea.width() - frameGeometry().width(), 0);
 }
 
-void TForm1::Zentriert1Click()
+void MainWindow::Zentriert1Click()
 {
     const QRect screenArea = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
     move(screenArea.width() / 2 - frameGeometry().width() / 2, screenArea.height() / 2 - frameGeometry().height() / 2);
 }
 
-void TForm1::ZumSymbol1Click()
+void MainWindow::ZumSymbol1Click()
 {
     // Without a notification area a hidden window could not be brought back.
     if (tray->isVisible())
@@ -707,7 +715,7 @@ void TForm1::ZumSymbol1Click()
         showMinimized();
 }
 
-void TForm1::trayClick()
+void MainWindow::trayClick()
 {
     if (isVisible() && !isMinimized()) {
         hide();
@@ -718,23 +726,35 @@ void TForm1::trayClick()
     }
 }
 
-void TForm1::Beenden2Click() { close(); }
+void MainWindow::Beenden2Click() { close(); }
 
-void TForm1::Label110Click()
+void MainWindow::Label110Click()
 {
     if (QAction* a = command(QStringLiteral("Kundenverwaltung1")); a && a->isEnabled()) a->trigger();
 }
 
-void TForm1::Handbuch1Click()
+void MainWindow::Handbuch1Click()
 {
     const QString manual = programDir() + QStringLiteral("handbuch.pdf");
     if (QFileInfo::exists(manual)) openWebAddress(manual);
 }
 
-void TForm1::Homepage1Click() { openWebAddress(appSettings().makerHomepage); }
+void MainWindow::Homepage1Click()
+{
+    const QString address = appSettings().makerHomepage;
+    if (!openWebAddress(address))
+        showInfo(QStringLiteral("Es wurde kein Browser gefunden, der die Seite öffnen kann. "
+                                "Sie finden uns im Internet unter:\n%1")
+                     .arg(address));
+}
 
-void TForm1::Kontakt1Click() { openWebAddress(QStringLiteral("mailto:") + appSettings().serviceMail); }
+void MainWindow::Kontakt1Click()
+{
+    const QString mail = appSettings().serviceMail;
+    if (!openWebAddress(QStringLiteral("mailto:") + mail))
+        showInfo(QStringLiteral("Es wurde kein E-Mail-Programm gefunden. Sie erreichen uns per E-Mail unter:\n%1").arg(mail));
+}
 
-void TForm1::Update1Click() { showPage(PageUpdate); }
+void MainWindow::Update1Click() { showPage(PageUpdate); }
 
-void TForm1::Drucken2Click() { showPage(PageErnaehrungsplaene, QLatin1String(KalveraPages::PlanDruckVorschau)); }
+void MainWindow::Drucken2Click() { showPage(PageErnaehrungsplaene, QLatin1String(KalveraPages::PlanDruckVorschau)); }

@@ -1,5 +1,5 @@
 #pragma once
-// The main window: the page control with its eleven pages and their sub-pages, the main
+// The main window (object name TForm1): the page control with its eleven pages and their sub-pages, the main
 // menu, the header with the user label, the tray icon and the window's start-up part.
 //
 // Subsystems put their content into the page containers and connect the menu commands
@@ -94,7 +94,7 @@ inline constexpr char BlutDruckVorschau[] = "TabSheet37"; // "Druck-Vorschau"
 // The window itself serves: Beenden2, the window position commands, Drucken2, Update1,
 // Handbuch1, Homepage1, Kontakt1, Offline1 and OnlineModusaktivieren1.
 
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // Page indexes of PageControl1.
@@ -120,15 +120,15 @@ public:
         ActivityList,        // list box verbrauch with the activity names
         PlanFoods,           // personal foods for plan entry
         NutrientEditor,      // key-value editor keyvalues
-        ComponentPass,       // help texts of the help popups
+        ComponentPass,       // after the help popups got their texts
         DietList,            // combo box ComboBox9 with the diets
     };
 
-    explicit TForm1(TStatusWindow* waitPopup = nullptr, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(TStatusWindow* waitPopup = nullptr, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The one main window (nullptr before it is built and after it is gone).
-    static TForm1* instance();
+    static MainWindow* instance();
 
     // The content widget of a page or sub-page (see KalveraPages); nullptr for an unknown name.
     QWidget* pageContainer(const QString& objectName) const;
@@ -151,6 +151,10 @@ public:
     // The window part of the start-up sequence (database already open). An error raised by a
     // step is shown with its own text and ends the sequence; the window stays usable.
     void FormCreate();
+
+    // True while FormCreate runs: pages leave to its steps what they would otherwise do
+    // on a change of the user.
+    bool isStartingUp() const { return m_startingUp; }
 
     // The user label in the header ("Benutzer: " + name).
     void setUserLabel(const QString& userName);
@@ -212,4 +216,5 @@ private:
     QMap<int, QList<std::function<void()>>> m_pageHandlers;
     QMap<int, QList<std::function<void()>>> m_startupSteps;
     bool m_pageFromCode = false;
+    bool m_startingUp = false;
 };

@@ -21,7 +21,7 @@ const QString kTitle = QStringLiteral("Kalvera Vital");
 
 QWidget* boxParent()
 {
-    QWidget* main = TForm1::instance();
+    QWidget* main = MainWindow::instance();
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
     return main && main->isVisible() ? main : nullptr;
 }
@@ -45,15 +45,19 @@ void setTextColor(QWidget* w, const QColor& c)
 }
 }  // namespace
 
-void MessageBoxes::error(const QString& text)
+namespace {
+// Texts of errors and notices can be selected and copied (an address, a statement).
+void showBox(QMessageBox::Icon icon, const QString& text)
 {
-    QMessageBox::critical(boxParent(), kTitle, text, QMessageBox::Ok);
+    QMessageBox box(icon, kTitle, text, QMessageBox::Ok, boxParent());
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box.exec();
 }
+}  // namespace
 
-void MessageBoxes::info(const QString& text)
-{
-    QMessageBox::information(boxParent(), kTitle, text, QMessageBox::Ok);
-}
+void MessageBoxes::error(const QString& text) { showBox(QMessageBox::Critical, text); }
+
+void MessageBoxes::info(const QString& text) { showBox(QMessageBox::Information, text); }
 
 void MessageBoxes::plain(const QString& text)
 {
@@ -149,7 +153,7 @@ void applyFormStyle(QWidget* form)
 void centerOverMain(QWidget* dialog)
 {
     if (!dialog) return;
-    if (QWidget* main = TForm1::instance()) {
+    if (QWidget* main = MainWindow::instance()) {
         dialog->adjustSize();
         const QRect m = main->frameGeometry();
         const QSize s = dialog->frameGeometry().size();

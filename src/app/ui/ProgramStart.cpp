@@ -99,13 +99,14 @@ int runProgram(QApplication& app, const QStringList& arguments)
     if (!prepareProgramRun(home, &fatal)) {
         wait->closePopUp();
         delete wait;
-        showError(fatal);
+        // Empty when the user chose to end (the shared database is not reachable).
+        if (!fatal.isEmpty()) showError(fatal);
         return 1;
     }
 
     int result = 0;
     {
-        TForm1 window(wait);
+        MainWindow window(wait);
         window.FormCreate();
         window.show();
         if (check) {

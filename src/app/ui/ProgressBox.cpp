@@ -7,9 +7,9 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-TForm18::TForm18(QWidget* parent) : QDialog(parent)
+ProgressBox::ProgressBox(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Form18"));
+    setObjectName(QStringLiteral("TForm18"));
     setWindowTitle(QStringLiteral("Bitte warten"));
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     auto* layout = new QVBoxLayout(this);
@@ -22,7 +22,7 @@ TForm18::TForm18(QWidget* parent) : QDialog(parent)
     layout->addWidget(ProgressBar1);
 }
 
-void TForm18::start(const QString& caption, int maximum)
+void ProgressBox::start(const QString& caption, int maximum)
 {
     Label1->setText(caption);
     ProgressBar1->setRange(0, qMax(0, maximum));
@@ -34,10 +34,10 @@ void TForm18::start(const QString& caption, int maximum)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TForm18::setPosition(int position)
+void ProgressBox::setPosition(int position)
 {
     ProgressBar1->setValue(position);
     if (position % 100 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TForm18::finish() { hide(); }
+void ProgressBox::finish() { hide(); }

@@ -1,5 +1,5 @@
 #pragma once
-// Progress box of long start-up work (a caption and a bar), driven through IProgress.
+// Progress box (object name TForm18) of long start-up work (a caption and a bar), driven through IProgress.
 #include "db/Platform.h"
 
 #include <QDialog>
@@ -7,10 +7,10 @@
 class QLabel;
 class QProgressBar;
 
-class TForm18 : public QDialog, public IProgress {
+class ProgressBox : public QDialog, public IProgress {
     Q_OBJECT
 public:
-    explicit TForm18(QWidget* parent = nullptr);
+    explicit ProgressBox(QWidget* parent = nullptr);
     // maximum 0: a bar without end.
     void start(const QString& caption, int maximum) override;
     void setPosition(int position) override;

@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 #include "app/ui/MessageBoxes.h"
 #include "db/Database.h"
+#include "widgets/THelpPopUp.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -96,8 +97,15 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent)
     auto* sharedLayout = new QFormLayout(shared);
     server_path = named(new QLineEdit(shared), "server_path");
     isclient_chk = named(new QCheckBox(QStringLiteral("Datenbank im Serverordner verwenden"), shared), "isclient_chk");
-    sharedLayout->addRow(QStringLiteral("Serverordner"), server_path);
-    sharedLayout->addRow(isclient_chk);
+    auto* pathLine = new QHBoxLayout;
+    pathLine->addWidget(server_path, 1);
+    pathLine->addWidget(new THelpPopUp(server_path, shared));
+    sharedLayout->addRow(QStringLiteral("Serverordner"), pathLine);
+    auto* clientLine = new QHBoxLayout;
+    clientLine->addWidget(isclient_chk);
+    clientLine->addWidget(new THelpPopUp(isclient_chk, shared));
+    clientLine->addStretch();
+    sharedLayout->addRow(clientLine);
     left->addWidget(shared);
     left->addStretch();
 
@@ -107,6 +115,7 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent)
     headerLayout->addWidget(new QLabel(QStringLiteral("Dies kann auch HTML Sprache sein."), header));
     druck_kopf = named(new QPlainTextEdit(header), "druck_kopf");
     druck_kopf->installEventFilter(this);
+    headerLayout->addWidget(new THelpPopUp(druck_kopf, header), 0, Qt::AlignRight);
     headerLayout->addWidget(druck_kopf);
     right->addWidget(header);
 
@@ -238,7 +247,14 @@ void SettingsPage::OSTXP_Button21Click()
 void SettingsPage::isclient_chkMouseDown()
 {
     if (isclient_chk->isChecked()) {
-        // Was unticked: the next start opens the database in the shared folder.
+        // Was unticked: the next start opens the database in the shared folder, which must
+        // hold one (a wrong folder would lock every later start out).
+        const QString folder = server_path->text().trimmed();
+        if (const QString problem = sharedDatabaseProblem(folder); !problem.isEmpty()) {
+            isclient_chk->setChecked(false);
+            showError(sharedDatabaseRefusedMessage(folder, problem));
+            return;
+        }
         saveSettings();
         messages().plain(QStringLiteral("Kalvera Vital wird nun beendet, um die Einstellungen zu aktivieren.\n"
                                         "Starten Sie Kalvera Vital neu."));

@@ -5,9 +5,11 @@
 #include "day/ui/TMinMax.h"
 #include "db/Database.h"
 #include "db/Values.h"
+#include "widgets/THelpPopUp.h"
 #include "widgets/TOstListview.h"
 
 #include <QCategoryAxis>
+#include <QCursor>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -18,7 +20,10 @@
 #include <QRadioButton>
 #include <QScatterSeries>
 #include <QValueAxis>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -48,7 +53,7 @@ QScatterSeries* pointSeries(QChart* chart, const QString& name, const QColor& co
     s->setColor(colour);
     s->setBorderColor(colour.darker());
     s->setMarkerSize(9);
-    s->setPointLabelsVisible(true);
+    s->setPointLabelsVisible(false);  // only where they fit (see showValueLabels)
     s->setPointLabelsFormat(QStringLiteral("@yPoint"));
     s->setPointLabelsClipping(false);
     chart->addSeries(s);
@@ -75,6 +80,7 @@ DailyRequirementPage::DailyRequirementPage(QWidget* parent) : QWidget(parent)
     RadioButton12->setObjectName(QStringLiteral("RadioButton12"));
     for (QRadioButton* b : {tdis, tddge, tddri, RadioButton12}) {
         choiceLine->addWidget(b);
+        choiceLine->addWidget(new THelpPopUp(b, choice));
         connect(b, &QRadioButton::clicked, this, &DailyRequirementPage::tddgeClick);
     }
     choiceLine->addStretch();
@@ -93,6 +99,7 @@ DailyRequirementPage::DailyRequirementPage(QWidget* parent) : QWidget(parent)
 
     lv4 = new TOstListview(this);
     lv4->setObjectName(QStringLiteral("lv4"));
+    choiceLine->addWidget(new THelpPopUp(lv4, choice));
     lv4->setRootIsDecorated(false);
     lv4->setHeaderLabels({QString(), QStringLiteral("Bezeichnung"), QStringLiteral("erreichte Menge (mg)"),
                           QStringLiteral("min. Menge (mg)"), QStringLiteral("max. Menge (mg)"),
@@ -117,7 +124,8 @@ DailyRequirementPage::DailyRequirementPage(QWidget* parent) : QWidget(parent)
     reachedSeries = pointSeries(m_chart, QStringLiteral("erreichte Dosis"), QColor(9, 145, 54));
     auto* x = new QCategoryAxis(m_chart);
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    x->setLabelsAngle(-60);
+    x->setLabelsAngle(-90);
+    x->setTruncateLabels(false);
     auto* y = new QValueAxis(m_chart);
     m_chart->addAxis(x, Qt::AlignBottom);
     m_chart->addAxis(y, Qt::AlignLeft);
@@ -129,7 +137,46 @@ DailyRequirementPage::DailyRequirementPage(QWidget* parent) : QWidget(parent)
     Chart10->setObjectName(QStringLiteral("Chart10"));
     Chart10->setRenderHint(QPainter::Antialiasing);
     Chart10->setMinimumHeight(260);
+    Chart10->installEventFilter(this);
     layout->addWidget(Chart10, 3);
+
+    // Every value on hover: the nutrient, the series and the amount.
+    for (QScatterSeries* s : {minSeries, maxSeries, reachedSeries}) {
+        connect(s, &QScatterSeries::hovered, this, [this, s](const QPointF& point, bool state) {
+            if (!state) {
+                QToolTip::hideText();
+                return;
+            }
+            const int i = int(std::lround(point.x()));
+            const QString label = i >= 0 && i < m_rows.size() ? m_rows.at(i).label : QString();
+            const QString unit = CheckBox10->isChecked() ? QStringLiteral(" %") : QStringLiteral(" mg");
+            QToolTip::showText(QCursor::pos(), label + QStringLiteral("\n") + s->name() + QStringLiteral(": ") +
+                                                   round2Text(point.y()) + unit,
+                               Chart10);
+        });
+    }
+}
+
+bool DailyRequirementPage::valueLabelsShown() const { return reachedSeries->pointLabelsVisible(); }
+
+void DailyRequirementPage::showValueLabels()
+{
+    // The reached amounts are written at their points when each category has room for one
+    // label; otherwise they would overlap, and the values show on hover.
+    const int points = int(m_rows.size());
+    const double room = points > 0 ? m_chart->plotArea().width() / points : 0;
+    int widest = 0;
+    const QFontMetrics fm(reachedSeries->pointLabelsFont());
+    for (const RequirementRow& r : std::as_const(m_rows))
+        widest = std::max(widest, fm.horizontalAdvance(round2Text(r.chartReached(CheckBox10->isChecked()))));
+    reachedSeries->setPointLabelsVisible(points > 0 && room >= widest + 8);
+}
+
+bool DailyRequirementPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Chart10 && event->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, &DailyRequirementPage::showValueLabels, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 ReferenceStandard DailyRequirementPage::standard() const
@@ -156,7 +203,7 @@ void DailyRequirementPage::CheckBox10Click() { fillTagesDosis(CheckBox10->isChec
 
 void DailyRequirementPage::fillTagesDosis(bool percent)
 {
-    TStatusWindow* popup = TForm1::instance() ? TForm1::instance()->StatusPopup : nullptr;
+    TStatusWindow* popup = MainWindow::instance() ? MainWindow::instance()->StatusPopup : nullptr;
     const QString date = currentDate ? currentDate() : QString();
     if (popup) {
         popup->BoxText = QStringLiteral("Tagesdosis vom ") + date + QStringLiteral(" wird berechnet... ");
@@ -177,6 +224,7 @@ void DailyRequirementPage::fillTagesDosis(bool percent)
     }
     for (const RequirementRow& r : m_rows) putintagesdosis(r, percent);
     layoutAxes(percent);
+    showValueLabels();
     lv4->sortRows(1, true);
     lv4->fitColumns();
     if (popup) popup->closePopUp();
@@ -202,8 +250,14 @@ void DailyRequirementPage::layoutAxes(bool percent)
     auto* y = qobject_cast<QValueAxis*>(m_chart->axes(Qt::Vertical).value(0));
     for (const QString& label : x->categoriesLabels()) x->remove(label);
     double top = percent ? 100.0 : 1.0;
+    // Short names keep the axis readable (the whole name is in the list and on hover);
+    // names must differ, else the whole one is used.
+    QStringList used;
     for (int i = 0; i < m_rows.size(); ++i) {
-        x->append(m_rows.at(i).label, i);
+        QString name = m_rows.at(i).shortLabel();
+        if (used.contains(name)) name = m_rows.at(i).label;
+        used << name;
+        x->append(name, i);
         top = std::max({top, m_rows.at(i).chartMaximum(percent), m_rows.at(i).chartReached(percent)});
     }
     x->setRange(-0.5, std::max<qsizetype>(1, m_rows.size()) - 0.5);

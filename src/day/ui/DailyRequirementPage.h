@@ -30,6 +30,8 @@ public:
 
     ReferenceStandard standard() const;
     const QList<RequirementRow>& rows() const { return m_rows; }
+    // Whether the reached amounts are written at their points (only when they fit).
+    bool valueLabelsShown() const;
 
     QRadioButton* tdis = nullptr;          // "internationaler Standard"
     QRadioButton* tddge = nullptr;         // "DGE Standard" (chosen at start)
@@ -52,7 +54,11 @@ public Q_SLOTS:
     void CheckBox10Click();
     void lv4Click();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void showValueLabels();
     void putintagesdosis(const RequirementRow& row, bool percent);
     void layoutAxes(bool percent);
     QChart* m_chart = nullptr;

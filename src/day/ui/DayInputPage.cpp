@@ -6,8 +6,8 @@
 #include "app/ui/StatusWindow.h"
 #include "day/Recalculation.h"
 #include "day/ui/NutrientSumPanel.h"
-#include "day/ui/TForm2.h"
-#include "day/ui/TForm23.h"
+#include "day/ui/AmountDialog.h"
+#include "day/ui/CalendarDialog.h"
 #include "day/ui/TStatusLabel.h"
 #include "db/Platform.h"
 #include "db/Values.h"
@@ -16,6 +16,7 @@
 #include "food/ui/FoodUiServices.h"
 #include "users/KalveraUser.h"
 #include "widgets/Fillers.h"
+#include "widgets/THelpPopUp.h"
 #include "widgets/TOstListview.h"
 #include "widgets/TTreeView_DB.h"
 
@@ -35,6 +36,7 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -50,6 +52,8 @@ QLineEdit* numberField(QWidget* parent, const QString& name)
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]*[.,]?[0-9]*$")), e));
+    // Room for the whole value ("123.45") with the frame and the text margins.
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000.00")) + 16);
     e->setMaximumWidth(90);
     // A typed comma is a decimal point.
     QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
@@ -83,27 +87,42 @@ DayInputPage::DayInputPage(QWidget* parent) : QWidget(parent)
     dayStatusSafed = new TStatusLabel(this);
     dayStatusSafed->setObjectName(QStringLiteral("dayStatusSafed"));
     head->addWidget(day_datum);
+    head->addWidget(new THelpPopUp(day_datum, this));
     head->addSpacing(16);
     head->addWidget(Label34);
     head->addStretch();
     head->addWidget(dayStatusSafed);
     outer->addLayout(head);
 
+    // The day's sums first: their pie goes into the right column.
+    sums = new NutrientSumPanel(NutrientSumPanel::DayMode, this);
+
+    // Three columns that take the free height: days, entries and personal foods, day values.
     auto* split = new QSplitter(Qt::Horizontal, this);
-    outer->addWidget(split, 3);
+    split->setObjectName(QStringLiteral("daySplitter"));
+    split->setChildrenCollapsible(false);
+    outer->addWidget(split, 1);
 
     // Left: year, day tree, day buttons.
     auto* left = new QWidget(split);
+    left->setMinimumWidth(180);  // a date and the start of its food names
     auto* leftBox = new QVBoxLayout(left);
     leftBox->setContentsMargins(0, 0, 0, 0);
     year_list = new QComboBox(left);
     year_list->setObjectName(QStringLiteral("year_list"));
     year_list->setEditable(false);
-    leftBox->addWidget(year_list);
     food_tree = new TTreeView_DB(left);
     food_tree->setObjectName(QStringLiteral("food_tree"));
+    auto* yearLine = new QHBoxLayout;
+    yearLine->addWidget(year_list, 1);
+    yearLine->addWidget(new THelpPopUp(food_tree, left));
+    leftBox->addLayout(yearLine);
     food_tree->setHeaderHidden(true);
     food_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Long food names are not cut: the column is made as wide as its texts (once per fill,
+    // see fitDayTree), the tree scrolls.
+    food_tree->header()->setStretchLastSection(false);
+    food_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     leftBox->addWidget(food_tree, 1);
     SpeedButton6 = new QPushButton(QStringLiteral("Tagauswahl"), left);
     SpeedButton6->setObjectName(QStringLiteral("SpeedButton6"));
@@ -136,16 +155,24 @@ DayInputPage::DayInputPage(QWidget* parent) : QWidget(parent)
     treepopup->addSeparator();
     Neuladen1 = addAction(QStringLiteral("Neuladen1"), QStringLiteral("Neu laden"));
 
-    // Middle: the day's entries and the personal food list.
+    // Middle: the day's entries and the personal food list, each with its head line.
     auto* middle = new QWidget(split);
     auto* midBox = new QVBoxLayout(middle);
     midBox->setContentsMargins(0, 0, 0, 0);
-    midBox->addWidget(new QLabel(QStringLiteral("Tagesprotokoll:"), middle));
     tp = new TListviewDB(middle);
     tp->setObjectName(QStringLiteral("tp"));
     tp->setCheckboxes(true);
     tp->setRootIsDecorated(false);
-    midBox->addWidget(tp, 2);
+    tp->setFitColumn(1);  // the names; amounts and energy stay visible
+    tpInfo = new QPushButton(QStringLiteral("Info"), middle);
+    tpInfo->setObjectName(QStringLiteral("tpInfo"));
+    tpInfo->setToolTip(QStringLiteral("Nährwerte des markierten Eintrags"));
+    auto* tpHead = new QHBoxLayout;
+    tpHead->addWidget(new QLabel(QStringLiteral("Tagesprotokoll:"), middle));
+    tpHead->addStretch();
+    tpHead->addWidget(tpInfo);
+    midBox->addLayout(tpHead);
+    midBox->addWidget(tp, 4);
     auto* entryButtons = new QHBoxLayout;
     SpeedButton10 = new QPushButton(QStringLiteral("zum Tagesprotokoll hinzufügen"), middle);
     SpeedButton10->setObjectName(QStringLiteral("SpeedButton10"));
@@ -154,66 +181,75 @@ DayInputPage::DayInputPage(QWidget* parent) : QWidget(parent)
     SpeedButton5 = new QPushButton(QStringLiteral("Suchen..."), middle);
     SpeedButton5->setObjectName(QStringLiteral("SpeedButton5"));
     SpeedButton5->setToolTip(QStringLiteral("Lebensmittel im Nachschlagewerk suchen und zum Tag hinzufügen"));
-    tpInfo = new QPushButton(QStringLiteral("Info"), middle);
-    tpInfo->setObjectName(QStringLiteral("tpInfo"));
-    tpInfo->setToolTip(QStringLiteral("Nährwerte des markierten Eintrags"));
     entryButtons->addWidget(SpeedButton10);
     entryButtons->addWidget(SpeedButton11);
     entryButtons->addWidget(SpeedButton5);
     entryButtons->addStretch();
-    entryButtons->addWidget(tpInfo);
     midBox->addLayout(entryButtons);
-    auto* plmHead = new QHBoxLayout;
-    plmHead->addWidget(new QLabel(QStringLiteral("Persönliche Lebensmittelliste:"), middle));
-    plmHead->addStretch();
-    plmInfo = new QPushButton(QStringLiteral("Info"), middle);
-    plmInfo->setObjectName(QStringLiteral("plmInfo"));
-    plmInfo->setToolTip(QStringLiteral("Nährwerte des gewählten Lebensmittels (100 g)"));
-    plmHead->addWidget(plmInfo);
-    midBox->addLayout(plmHead);
     plm = new TListviewDB(middle);
     plm->setObjectName(QStringLiteral("plm"));
     plm->setRootIsDecorated(false);
+    plm->setFitColumn(0);
+    plmInfo = new QPushButton(QStringLiteral("Info"), middle);
+    plmInfo->setObjectName(QStringLiteral("plmInfo"));
+    plmInfo->setToolTip(QStringLiteral("Nährwerte des gewählten Lebensmittels (100 g)"));
+    auto* plmHead = new QHBoxLayout;
+    plmHead->addWidget(new QLabel(QStringLiteral("Persönliche Lebensmittelliste:"), middle));
+    plmHead->addWidget(new THelpPopUp(plm, middle));
+    plmHead->addStretch();
+    plmHead->addWidget(plmInfo);
+    midBox->addLayout(plmHead);
     midBox->addWidget(plm, 3);
 
-    // Right: body values and day type.
-    auto* right = new QGroupBox(QStringLiteral("Tageswerte"), split);
-    auto* grid = new QGridLayout(right);
-    Edit27 = numberField(right, QStringLiteral("Edit27"));
-    UpDown1 = new QSpinBox(right);
+    // Right: body values and day type, below them the pie of the day's weight shares.
+    auto* right = new QWidget(split);
+    auto* rightBox = new QVBoxLayout(right);
+    rightBox->setContentsMargins(0, 0, 0, 0);
+    auto* values = new QGroupBox(QStringLiteral("Tageswerte"), right);
+    values->setObjectName(QStringLiteral("GroupBoxTageswerte"));
+    auto* grid = new QGridLayout(values);
+    Edit27 = numberField(values, QStringLiteral("Edit27"));
+    UpDown1 = new QSpinBox(values);
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
     UpDown1->setRange(1, 300);
-    UpDown1->setFixedWidth(22 + UpDown1->sizeHint().height());
+    UpDown1->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    // Only the arrows: the value is in Edit27.
+    UpDown1->setFixedWidth(UpDown1->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
     UpDown1->setStyleSheet(QStringLiteral("QSpinBox { color: transparent; }"));
-    Edit26 = numberField(right, QStringLiteral("Edit26"));
-    day_wasser = numberField(right, QStringLiteral("day_wasser"));
-    grid->addWidget(new QLabel(QStringLiteral("Tages-Körpergewicht (KG):"), right), 0, 0);
+    Edit26 = numberField(values, QStringLiteral("Edit26"));
+    day_wasser = numberField(values, QStringLiteral("day_wasser"));
+    grid->addWidget(new QLabel(QStringLiteral("Tages-Körpergewicht (KG):"), values), 0, 0);
     grid->addWidget(Edit27, 0, 1);
     grid->addWidget(UpDown1, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Tages-Körperfettanteil (%):"), right), 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Tages-Körperfettanteil (%):"), values), 1, 0);
     grid->addWidget(Edit26, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Tages-Wasseranteil (%):"), right), 2, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Tages-Wasseranteil (%):"), values), 2, 0);
     grid->addWidget(day_wasser, 2, 1);
-    RadioButton5 = new QRadioButton(QStringLiteral("normaler Tag"), right);
+    RadioButton5 = new QRadioButton(QStringLiteral("normaler Tag"), values);
     RadioButton5->setObjectName(QStringLiteral("RadioButton5"));
     RadioButton5->setChecked(true);
-    RadioButton6 = new QRadioButton(QStringLiteral("Trainingstag"), right);
+    RadioButton6 = new QRadioButton(QStringLiteral("Trainingstag"), values);
     RadioButton6->setObjectName(QStringLiteral("RadioButton6"));
     grid->addWidget(RadioButton5, 3, 0, 1, 3);
     grid->addWidget(RadioButton6, 4, 0, 1, 3);
-    grid->setRowStretch(5, 1);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 3);
-    split->setStretchFactor(2, 1);
+    grid->setColumnStretch(0, 1);
+    rightBox->addWidget(values);
+    rightBox->addWidget(sums->pieBox, 1);
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 6);
+    split->setStretchFactor(2, 3);
 
-    // Below: the day's sums.
+    // Below: the day's sums and the gauges, as high as they need.
     auto* sumsBox = new QGroupBox(QStringLiteral("Tagesübersicht"), this);
+    sumsBox->setObjectName(QStringLiteral("GroupBoxTagesuebersicht"));
     auto* sumsLayout = new QVBoxLayout(sumsBox);
-    sums = new NutrientSumPanel(NutrientSumPanel::DayMode, sumsBox);
+    sums->setParent(sumsBox);
     sumsLayout->addWidget(sums);
-    outer->addWidget(sumsBox, 2);
+    outer->addWidget(sumsBox, 0);
 
     connect(year_list, &QComboBox::activated, this, &DayInputPage::year_listChange);
+    connect(food_tree, &QTreeWidget::itemExpanded, this, &DayInputPage::fillDayNode);
+    connect(food_tree, &QTreeWidget::itemCollapsed, this, &DayInputPage::fitDayTree);
     connect(food_tree, &QTreeWidget::itemClicked, this, &DayInputPage::food_treeClick);
     connect(food_tree, &QTreeWidget::itemActivated, this, &DayInputPage::food_treeClick);
     connect(food_tree, &QWidget::customContextMenuRequested, this, &DayInputPage::treeContextMenu);
@@ -260,7 +296,7 @@ DayInputPage::DayInputPage(QWidget* parent) : QWidget(parent)
     connect(plmInfo, &QPushButton::clicked, this, [this] {
         if (QTreeWidgetItem* row = plm->currentItem()) showLMInfo(row->data(0, ListRole::Id).toString());
     });
-    searchFood = [this](QString* number, QString* name) { return TForm5::chooseFood(number, name, this); };
+    searchFood = [this](QString* number, QString* name) { return FoodSearchDialog::chooseFood(number, name, this); };
     Tagdrucken1->setEnabled(false);
     setDayStatus(true);
     Label34->setText(QStringLiteral("Tagesprotokoll vom: ") + currentDate());
@@ -290,7 +326,7 @@ void DayInputPage::setDayStatus(bool current) { dayStatusSafed->setStatus(curren
 
 void DayInputPage::setBusyState(bool busy)
 {
-    QWidget* form = TForm1::instance() ? static_cast<QWidget*>(TForm1::instance()) : window();
+    QWidget* form = MainWindow::instance() ? static_cast<QWidget*>(MainWindow::instance()) : window();
     setBusy(form, !busy);
 }
 
@@ -336,17 +372,64 @@ void DayInputPage::buildDayFoodTree()
     if (!hasUser()) return;
     food_tree->clearAll();
     if (year_list->currentText().isEmpty()) setYear(QString::number(appClock().today().year()));
+    // A day's entries are read when its node opens: a year of days is shown at once.
     const QList<DayTreeDay> days = dayTree(currentUserId(), year_list->currentText());
+    QList<QTreeWidgetItem*> nodes;
+    nodes.reserve(days.size());
     for (const DayTreeDay& d : days) {
-        QTreeWidgetItem* node = food_tree->addNodeDB(nullptr, d.date, d.dayId, QStringLiteral("dayid"));
-        for (const QString& name : d.entries) food_tree->addChildNodeDB(node, name, QString(), QStringLiteral("entry"));
+        auto* node = new QTreeWidgetItem(QStringList{d.date});
+        node->setData(0, TreeRole::Id, d.dayId);
+        node->setData(0, TreeRole::Bereich, QStringLiteral("dayid"));
+        node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        nodes << node;
     }
+    food_tree->addTopLevelItems(nodes);  // in one step: the view lays them out once
     if (QTreeWidgetItem* node = nodeOfDate(currentDate())) {
         food_tree->setCurrentItem(node);
         node->setSelected(true);
         node->setExpanded(true);
-        food_tree->scrollToItem(node);
+        food_tree->scrollToItem(node);  // opening it fits the column
+    } else {
+        fitDayTree();
     }
+}
+
+void DayInputPage::fitDayTree()
+{
+    // Only the shown texts count: the dates (all of one width) and the entries of the open
+    // days. The widest of them is measured as the view measures it.
+    const QFontMetrics fm(food_tree->font());
+    QTreeWidgetItem* widest = food_tree->topLevelItem(0);
+    int widestText = widest ? fm.horizontalAdvance(widest->text(0)) : 0;
+    for (int i = 0; i < food_tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* day = food_tree->topLevelItem(i);
+        if (!day->isExpanded()) continue;
+        for (int c = 0; c < day->childCount(); ++c) {
+            const int w = fm.horizontalAdvance(day->child(c)->text(0)) + food_tree->indentation();
+            if (w > widestText) {
+                widestText = w;
+                widest = day->child(c);
+            }
+        }
+    }
+    if (!widest) return;
+    const int depth = (widest->parent() ? 1 : 0) + (food_tree->rootIsDecorated() ? 1 : 0);
+    const QModelIndex index = food_tree->indexFromItem(widest);
+    food_tree->setColumnWidth(0, food_tree->sizeHintForIndex(index).width() + food_tree->indentation() * depth);
+}
+
+void DayInputPage::fillDayNode(QTreeWidgetItem* node)
+{
+    if (!node || node->parent()) return;
+    const QString dayId = food_tree->getDB_ID_FromNode(node);
+    if (node->childCount() == 0 && !dayId.isEmpty()) {
+        for (const QString& name : dayEntryNames(dayId)) {
+            QTreeWidgetItem* entry = food_tree->addChildNodeDB(node, name, QString(), QStringLiteral("entry"));
+            entry->setToolTip(0, name);
+        }
+        node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    }
+    fitDayTree();
 }
 
 QTreeWidgetItem* DayInputPage::nodeOfDate(const QString& date) const
@@ -582,7 +665,7 @@ void DayInputPage::tag_berechnen_click()
         messages().error(kEmptyDay);
         return;
     }
-    TStatusWindow* popup = TForm1::instance() ? TForm1::instance()->StatusPopup : nullptr;
+    TStatusWindow* popup = MainWindow::instance() ? MainWindow::instance()->StatusPopup : nullptr;
     if (popup) {
         popup->BoxText = QStringLiteral("Berechne Tag ") + currentDate();
         popup->showPopupDirect();
@@ -631,7 +714,7 @@ void DayInputPage::addFoodToDay(const QString& ndbNo, const QString& name)
     if (ready && m_head.exists) ready = storeHead(head);
     QApplication::restoreOverrideCursor();
     if (!ready) return;
-    TForm2& dialog = amountDialog();
+    AmountDialog& dialog = amountDialog();
     dialog.setFood(ndbNo, name);
     if (!dialog.execute()) return;
     setBusyState(true);
@@ -660,7 +743,7 @@ void DayInputPage::tpDblClick()
     if (!row || !hasUser()) return;
     const qint64 entry = row->data(0, ListRole::Id).toLongLong();
     const QString ndbNo = row->data(0, ListRole::Id2).toString();
-    TForm2& dialog = amountDialog();
+    AmountDialog& dialog = amountDialog();
     dialog.setFood(ndbNo, row->text(1));
     dialog.presetEntry(row->text(2).trimmed(), row->text(0));
     if (!dialog.execute()) return;
@@ -706,7 +789,7 @@ void DayInputPage::SpeedButton11Click()
 void DayInputPage::SpeedButton6Click()
 {
     if (!isCurrent() && !ensureCurrent()) return;
-    const QString date = TForm23::chooseDate(this);
+    const QString date = CalendarDialog::chooseDate(this);
     if (date.isEmpty()) return;
     food_tree->collapseAll();
     day_datum->setText(date);
@@ -757,7 +840,7 @@ void DayInputPage::agklonen1Click()
     if (!hasUser()) return;
     if (!isCurrent() && !ensureCurrent()) return;
     const QString source = currentDate();
-    const QString target = TForm23::chooseDate(this);
+    const QString target = CalendarDialog::chooseDate(this);
     if (target.isEmpty()) return;
     setBusyState(true);
     const CloneResult r = cloneDay(currentUserId(), source, target);
@@ -785,6 +868,8 @@ void DayInputPage::ladepersm() { ::ladepersm(plm); }
 
 void DayInputPage::refreshForUser()
 {
+    // While the main window starts, its own steps show the user's years, days and today.
+    if (MainWindow* w = MainWindow::instance(); w && w->isStartingUp()) return;
     setDayStatus(true);
     getYearList();
     food_tree->clearAll();

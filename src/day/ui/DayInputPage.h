@@ -131,6 +131,10 @@ private:
     void setBusyState(bool busy);
     void afterEntriesChanged();
     QTreeWidgetItem* nodeOfDate(const QString& date) const;
+    // Puts the day's entries under its node (when it is opened the first time).
+    void fillDayNode(QTreeWidgetItem* node);
+    // The tree's column as wide as its longest shown text.
+    void fitDayTree();
 
     DayHead m_head;
     bool m_filling = false;

@@ -5,7 +5,7 @@
 #include "day/ui/DailyRequirementPage.h"
 #include "day/ui/DayInputPage.h"
 #include "day/ui/NutrientSumPanel.h"
-#include "day/ui/TForm10.h"
+#include "day/ui/RecalculationDialog.h"
 #include "food/Nutrients.h"
 
 #include <QAction>
@@ -60,7 +60,7 @@ bool ensureDayCurrent()
     return !page || page->ensureCurrent();
 }
 
-void installDayPages(TForm1& main)
+void installDayPages(MainWindow& main)
 {
     QWidget* inputContainer = main.pageContainer(QString::fromLatin1(KalveraPages::TagEingabe));
     QWidget* requirementContainer = main.pageContainer(QString::fromLatin1(KalveraPages::TagTagesbedarf));
@@ -96,14 +96,14 @@ void installDayPages(TForm1& main)
     }
 
     // Start-up steps.
-    main.addStartupStep(TForm1::StartupStep::YearList, [input] { input->getYearList(); });
-    main.addStartupStep(TForm1::StartupStep::DayTree, [input] {
+    main.addStartupStep(MainWindow::StartupStep::YearList, [input] { input->getYearList(); });
+    main.addStartupStep(MainWindow::StartupStep::DayTree, [input] {
         input->buildDayFoodTree();
         input->ladepersm();
     });
-    main.addStartupStep(TForm1::StartupStep::NutrientColumns,
+    main.addStartupStep(MainWindow::StartupStep::NutrientColumns,
                         [input] { input->sums->setNutrientColumns(nutrients().ActiveNutrients.captions()); });
-    main.addStartupStep(TForm1::StartupStep::SelectToday, [input] { input->selectToday(); });
+    main.addStartupStep(MainWindow::StartupStep::SelectToday, [input] { input->selectToday(); });
 
     // Changes made elsewhere.
     AppEvents& events = AppEvents::instance();
@@ -114,7 +114,7 @@ void installDayPages(TForm1& main)
         input->ladepersm();
         input->ladeTPlm(input->currentDate(), input->currentUserId());
     });
-    QObject::connect(&main, &TForm1::displaySettingsChanged, input, [input] {
+    QObject::connect(&main, &MainWindow::displaySettingsChanged, input, [input] {
         input->ladepersm();
         input->ladeTPlm(input->currentDate(), input->currentUserId());
     });

@@ -4,9 +4,9 @@
 // "year list", "day tree" and "select today".
 class DailyRequirementPage;
 class DayInputPage;
-class TForm1;
+class MainWindow;
 
-void installDayPages(TForm1& mainWindow);
+void installDayPages(MainWindow& mainWindow);
 
 // The installed pages (nullptr before installDayPages).
 DayInputPage* dayInputPage();

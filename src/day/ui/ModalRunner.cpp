@@ -16,7 +16,7 @@ void setDayModalRunner(ModalRunner runner) { runnerSlot() = std::move(runner); }
 int runDayDialog(QDialog& dialog)
 {
     if (runnerSlot()) return runnerSlot()(dialog);
-    if (TForm1* main = TForm1::instance(); main && !main->dialogsAllowed()) return QDialog::Rejected;
+    if (MainWindow* main = MainWindow::instance(); main && !main->dialogsAllowed()) return QDialog::Rejected;
     centerOverMain(&dialog);
     return dialog.exec();
 }

@@ -3,6 +3,7 @@
 #include "day/ui/TStatusImage.h"
 #include "db/Database.h"
 #include "db/Values.h"
+#include "widgets/THelpPopUp.h"
 #include "widgets/TOstListview.h"
 
 #include <QChart>
@@ -11,6 +12,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
@@ -71,12 +73,15 @@ NutrientSumPanel::NutrientSumPanel(Mode mode, QWidget* parent) : QWidget(parent)
         b->setProperty("kvKeepEnabled", true);
         unitButtons->addWidget(b);
     }
+    unitButtons->addWidget(new THelpPopUp(anzeige, this), 0, Qt::AlignHCenter);
     unitButtons->addStretch();
     rowLine->addLayout(unitButtons);
     layout->addLayout(rowLine);
 
+    // Day mode: the gauges side by side in one row, the pie in a box of its own that the
+    // day page places beside its lists. Plan mode: the gauges above each other beside the pie.
     auto* lower = new QHBoxLayout;
-    auto* gauges = new QVBoxLayout;
+    QBoxLayout* gauges = day ? static_cast<QBoxLayout*>(new QHBoxLayout) : new QVBoxLayout;
     if (day) {
         maxKcalImg = new TStatusImage(this);
         maxKcalImg->setObjectName(QStringLiteral("maxKcalImg"));
@@ -93,24 +98,34 @@ NutrientSumPanel::NutrientSumPanel(Mode mode, QWidget* parent) : QWidget(parent)
     gauges->addWidget(kh_status);
     gauges->addWidget(eiw_status);
     gauges->addWidget(fett_status);
-    gauges->addStretch();
+    if (!day) gauges->addStretch();
     lower->addLayout(gauges, 3);
 
-    auto* pieBox = new QVBoxLayout;
+    pieBox = new QWidget(this);
+    pieBox->setObjectName(day ? QStringLiteral("pieBox") : QStringLiteral("pieBox2"));
+    auto* pieLayout = new QVBoxLayout(pieBox);
+    pieLayout->setContentsMargins(0, 0, 0, 0);
     m_chart = new QChart;
     m_chart->addSeries(new QPieSeries(m_chart));
-    m_chart->legend()->setAlignment(Qt::AlignRight);
+    // The legend is a list below the pie: the chart's own legend cut its texts short.
+    m_chart->legend()->setVisible(false);
     m_chart->setBackgroundRoundness(0);
-    titelgraph = new QChartView(m_chart, this);
+    m_chart->setMargins(QMargins(2, 2, 2, 2));
+    titelgraph = new QChartView(m_chart, pieBox);
     titelgraph->setObjectName(day ? QStringLiteral("titelgraph") : QStringLiteral("titelgraph2"));
     titelgraph->setRenderHint(QPainter::Antialiasing);
-    titelgraph->setMinimumSize(260, 180);
-    pieBox->addWidget(titelgraph, 1);
-    CheckBox1 = new QCheckBox(QStringLiteral("Wasseranteil berücksichtigen"), this);
+    titelgraph->setMinimumSize(day ? QSize(220, 150) : QSize(260, 180));
+    pieLayout->addWidget(titelgraph, 1);
+    pieLegend = new QLabel(pieBox);
+    pieLegend->setObjectName(day ? QStringLiteral("pieLegend") : QStringLiteral("pieLegend2"));
+    pieLegend->setTextFormat(Qt::RichText);
+    pieLegend->setWordWrap(true);
+    pieLayout->addWidget(pieLegend);
+    CheckBox1 = new QCheckBox(QStringLiteral("Wasseranteil berücksichtigen"), pieBox);
     CheckBox1->setObjectName(day ? QStringLiteral("CheckBox1") : QStringLiteral("CheckBox2"));
-    pieBox->addWidget(CheckBox1);
-    lower->addLayout(pieBox, 2);
-    layout->addLayout(lower, 1);
+    pieLayout->addWidget(CheckBox1);
+    if (!day) lower->addWidget(pieBox, 2);
+    layout->addLayout(lower, day ? 0 : 1);
 
     connect(CheckBox1, &QCheckBox::clicked, this, &NutrientSumPanel::waterToggled);
     connect(easyButton, &QPushButton::clicked, this, &NutrientSumPanel::EasyEinheitClick);
@@ -179,15 +194,20 @@ void NutrientSumPanel::drawPie()
     auto* series = qobject_cast<QPieSeries*>(m_chart->series().value(0));
     series->clear();
     m_chart->setTitle(m_display.pieTitle);
+    QStringList legend;
     for (const PieSlice& s : m_display.slices) {
-        QPieSlice* slice = series->append(s.label + QStringLiteral(" ") + numberText(s.value), s.value);
+        const QString text = s.label + QStringLiteral(" ") + numberText(s.value);
+        QPieSlice* slice = series->append(text, s.value);
         switch (s.kind) {
         case PieSlice::Fat: slice->setColor(kFatColour); break;
         case PieSlice::Protein: slice->setColor(kProteinColour); break;
         case PieSlice::Carbs: slice->setColor(kCarbColour); break;
         case PieSlice::Water: slice->setColor(kWaterColour); break;
         }
+        legend << QStringLiteral("<span style=\"color:%1\">&#9632;</span>&nbsp;%2")
+                      .arg(slice->color().name(), text.toHtmlEscaped());
     }
+    pieLegend->setText(legend.join(QStringLiteral("<br>")));
 }
 
 void NutrientSumPanel::EasyEinheitClick()

@@ -11,6 +11,7 @@
 class QChart;
 class QChartView;
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class TOstListview;
 class TStatusImage;
@@ -46,6 +47,10 @@ public:
     TStatusImage* eiw_status = nullptr;
     TStatusImage* fett_status = nullptr;
     QChartView* titelgraph = nullptr;
+    // The pie with the water box. In day mode it is not part of the panel: the day page
+    // puts it where there is room.
+    QWidget* pieBox = nullptr;
+    QLabel* pieLegend = nullptr;  // one line per slice: its colour, name and share
     QCheckBox* CheckBox1 = nullptr;      // "Wasseranteil berücksichtigen"
     QPushButton* easyButton = nullptr;   // "E": simplified units
     QPushButton* storedButton = nullptr; // "G": units as stored

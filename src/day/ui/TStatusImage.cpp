@@ -62,7 +62,9 @@ void TStatusImage::paintOn(QPainter& p, const QSize& size) const
         const int cw = bm.horizontalAdvance(Caption);
         const int y = captionPosTop ? bm.ascent() + 1 : h - bm.descent() - 2;
         p.setFont(bold);
-        p.drawText(std::max(0, w - cw - 4), y, Caption);
+        // On the line of the maximum's label the caption gives way to it.
+        const int left = captionPosTop ? captionLeft(w, cw, maxLeft, mw) : std::max(0, w - cw - 4);
+        p.drawText(left, y, Caption);
     }
     p.setPen(Qt::black);
     p.setBrush(Qt::NoBrush);

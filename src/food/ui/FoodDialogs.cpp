@@ -50,9 +50,9 @@ QStringList tickedCaptions(TOstListview* view)
 }
 }  // namespace
 
-// ---- TForm5 ----
+// ---- FoodSearchDialog (TForm5) ----
 
-TForm5::TForm5(QWidget* parent) : QDialog(parent)
+FoodSearchDialog::FoodSearchDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TForm5"));
     setWindowTitle(QStringLiteral("Suche im Nachschlagewerk"));
@@ -81,13 +81,13 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     resize(640, 480);
 
-    connect(Suche, &QPushButton::clicked, this, &TForm5::SucheClick);
-    connect(uebernehmen, &QPushButton::clicked, this, &TForm5::uebernehmenClick);
-    connect(abbrechen, &QPushButton::clicked, this, &TForm5::abbrechenClick);
-    connect(lv, &QTreeWidget::itemDoubleClicked, this, &TForm5::uebernehmenClick);
+    connect(Suche, &QPushButton::clicked, this, &FoodSearchDialog::SucheClick);
+    connect(uebernehmen, &QPushButton::clicked, this, &FoodSearchDialog::uebernehmenClick);
+    connect(abbrechen, &QPushButton::clicked, this, &FoodSearchDialog::abbrechenClick);
+    connect(lv, &QTreeWidget::itemDoubleClicked, this, &FoodSearchDialog::uebernehmenClick);
 }
 
-bool TForm5::eventFilter(QObject* watched, QEvent* event)
+bool FoodSearchDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Edit1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -99,7 +99,7 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm5::SucheClick()
+void FoodSearchDialog::SucheClick()
 {
     const bool german = foodNamesGerman();
     const FoodSearchResult r = searchFoodsByWord(Edit1->text(), german);
@@ -113,7 +113,7 @@ void TForm5::SucheClick()
     searchLanguage->setText(r.languageNote());
 }
 
-void TForm5::uebernehmenClick()
+void FoodSearchDialog::uebernehmenClick()
 {
     QTreeWidgetItem* current = lv->currentItem();
     if (!current) {
@@ -128,18 +128,18 @@ void TForm5::uebernehmenClick()
     accept();
 }
 
-void TForm5::abbrechenClick()
+void FoodSearchDialog::abbrechenClick()
 {
     m_number.clear();
     m_name.clear();
     reject();
 }
 
-bool TForm5::chooseFood(QString* number, QString* name, QWidget* parent)
+bool FoodSearchDialog::chooseFood(QString* number, QString* name, QWidget* parent)
 {
-    TForm1* main = TForm1::instance();
+    MainWindow* main = MainWindow::instance();
     if (main && !main->dialogsAllowed()) return false;
-    TForm5 dialog(parent ? parent : main);
+    FoodSearchDialog dialog(parent ? parent : main);
     centerOverMain(&dialog);
     dialog.exec();
     if (dialog.chosenNumber().isEmpty()) return false;
@@ -148,9 +148,9 @@ bool TForm5::chooseFood(QString* number, QString* name, QWidget* parent)
     return true;
 }
 
-// ---- TForm7 ----
+// ---- PersonalFoodCopyDialog (TForm7) ----
 
-TForm7::TForm7(QWidget* parent) : QDialog(parent)
+PersonalFoodCopyDialog::PersonalFoodCopyDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TForm7"));
     setWindowTitle(QStringLiteral("Import"));
@@ -190,21 +190,21 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     resize(860, 520);
 
-    connect(lv, &QTreeWidget::itemClicked, this, &TForm7::lvClick);
+    connect(lv, &QTreeWidget::itemClicked, this, &PersonalFoodCopyDialog::lvClick);
     connect(allemarkieren, &QPushButton::clicked, lv2, &TOstListview::SelectAllRows);
     connect(alledemarkieren, &QPushButton::clicked, lv2, &TOstListview::DeSelectAllRows);
-    connect(hinzufuegen, &QPushButton::clicked, this, &TForm7::hinzufuegenClick);
-    connect(entfernen, &QPushButton::clicked, this, &TForm7::entfernenClick);
+    connect(hinzufuegen, &QPushButton::clicked, this, &PersonalFoodCopyDialog::hinzufuegenClick);
+    connect(entfernen, &QPushButton::clicked, this, &PersonalFoodCopyDialog::entfernenClick);
     connect(Ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TForm7::showEvent(QShowEvent* event)
+void PersonalFoodCopyDialog::showEvent(QShowEvent* event)
 {
     fillLists();
     QDialog::showEvent(event);
 }
 
-void TForm7::fillLists()
+void PersonalFoodCopyDialog::fillLists()
 {
     lv->clear();
     db_putinLV(*userNames(), lv, QStringLiteral("pindex"));
@@ -212,14 +212,14 @@ void TForm7::fillLists()
     ladeLv1();
 }
 
-void TForm7::ladeLv1()
+void PersonalFoodCopyDialog::ladeLv1()
 {
     lv1->clear();
     const int uid = currentFoodUser();
     if (uid > 0) db_putinLV(*personalFoodNames(uid), lv1, QStringLiteral("NDB_NO"));
 }
 
-void TForm7::lvClick()
+void PersonalFoodCopyDialog::lvClick()
 {
     QTreeWidgetItem* current = lv->currentItem();
     if (!current) return;
@@ -228,7 +228,7 @@ void TForm7::lvClick()
     db_putinLV(*personalFoodNames(uid), lv2, QStringLiteral("NDB_NO"));
 }
 
-void TForm7::hinzufuegenClick()
+void PersonalFoodCopyDialog::hinzufuegenClick()
 {
     const int added = addToPersonalList(tickedIds(lv2), currentFoodUser());
     if (added < 0) messages().error(QStringLiteral("Die Lebensmittel konnten nicht hinzugefügt werden."));
@@ -236,7 +236,7 @@ void TForm7::hinzufuegenClick()
     if (added > 0) emit personalListChanged();
 }
 
-void TForm7::entfernenClick()
+void PersonalFoodCopyDialog::entfernenClick()
 {
     const QStringList ids = tickedIds(lv1);
     if (ids.isEmpty()) return;
@@ -246,9 +246,9 @@ void TForm7::entfernenClick()
     emit personalListChanged();
 }
 
-// ---- TForm12 ----
+// ---- FoodGroupDialog (TForm12) ----
 
-TForm12::TForm12(QWidget* parent) : QDialog(parent)
+FoodGroupDialog::FoodGroupDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TForm12"));
     setWindowTitle(QStringLiteral("Lebensmittelgruppen verwalten"));
@@ -274,26 +274,26 @@ TForm12::TForm12(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     resize(420, 420);
 
-    connect(neuSpeichern, &QPushButton::clicked, this, &TForm12::neuSpeichernClick);
-    connect(loeschen, &QPushButton::clicked, this, &TForm12::loeschenClick);
-    connect(neu, &QPushButton::clicked, this, &TForm12::neuClick);
-    connect(schliessen, &QPushButton::clicked, this, &TForm12::schliessenClick);
+    connect(neuSpeichern, &QPushButton::clicked, this, &FoodGroupDialog::neuSpeichernClick);
+    connect(loeschen, &QPushButton::clicked, this, &FoodGroupDialog::loeschenClick);
+    connect(neu, &QPushButton::clicked, this, &FoodGroupDialog::neuClick);
+    connect(schliessen, &QPushButton::clicked, this, &FoodGroupDialog::schliessenClick);
 }
 
-void TForm12::showEvent(QShowEvent* event)
+void FoodGroupDialog::showEvent(QShowEvent* event)
 {
     ladeGruppen();
     QDialog::showEvent(event);
 }
 
-void TForm12::ladeGruppen()
+void FoodGroupDialog::ladeGruppen()
 {
     lv->clear();
     const int uid = currentFoodUser();
     if (uid > 0) db_putinLVid(*ownFoodGroups(uid), lv, QStringLiteral("FdGrp_Cd"));
 }
 
-void TForm12::neuSpeichernClick()
+void FoodGroupDialog::neuSpeichernClick()
 {
     const int uid = currentFoodUser();
     if (uid <= 0) {
@@ -304,7 +304,7 @@ void TForm12::neuSpeichernClick()
     ladeGruppen();
 }
 
-void TForm12::loeschenClick()
+void FoodGroupDialog::loeschenClick()
 {
     const QStringList names = tickedCaptions(lv);
     if (names.isEmpty()) return;
@@ -313,9 +313,9 @@ void TForm12::loeschenClick()
     ladeGruppen();
 }
 
-void TForm12::neuClick() { Edit1->clear(); }
+void FoodGroupDialog::neuClick() { Edit1->clear(); }
 
-void TForm12::schliessenClick()
+void FoodGroupDialog::schliessenClick()
 {
     emit groupsChanged();
     accept();

@@ -1,6 +1,7 @@
 #pragma once
-// The dialogs of the food catalogue: the search "Suche im Nachschlagewerk" (TForm5), the copy
-// of personal foods between users (TForm7) and the food group maintenance (TForm12).
+// The dialogs of the food catalogue: the search "Suche im Nachschlagewerk" (FoodSearchDialog,
+// object name TForm5), the copy of personal foods between users (PersonalFoodCopyDialog, TForm7)
+// and the food group maintenance (FoodGroupDialog, TForm12).
 #include <QDialog>
 
 class QLabel;
@@ -9,10 +10,10 @@ class QPushButton;
 class TListviewDB;
 
 // "Suche im Nachschlagewerk": keeps the number and name of the chosen food.
-class TForm5 : public QDialog {
+class FoodSearchDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm5(QWidget* parent = nullptr);
+    explicit FoodSearchDialog(QWidget* parent = nullptr);
 
     // Opens the dialog modally over the main window; true with the chosen food's number and
     // name, false when nothing was chosen.
@@ -41,10 +42,10 @@ private:
 };
 
 // "Import": copies foods of other users' personal lists into the current user's list.
-class TForm7 : public QDialog {
+class PersonalFoodCopyDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm7(QWidget* parent = nullptr);
+    explicit PersonalFoodCopyDialog(QWidget* parent = nullptr);
 
     // Fills the user list and the current user's list (done when shown).
     void fillLists();
@@ -74,10 +75,10 @@ private:
 };
 
 // "Lebensmittelgruppen verwalten": the user's own groups.
-class TForm12 : public QDialog {
+class FoodGroupDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm12(QWidget* parent = nullptr);
+    explicit FoodGroupDialog(QWidget* parent = nullptr);
 
     void ladeGruppen();
 

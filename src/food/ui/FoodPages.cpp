@@ -42,7 +42,7 @@ void fillCombo(QComboBox* box, const QStringList& items)
     box->setCurrentIndex(keep >= 0 ? keep : (items.isEmpty() ? -1 : 0));
 }
 
-void connectCommand(TForm1& w, const char* name, const std::function<void()>& handler)
+void connectCommand(MainWindow& w, const char* name, const std::function<void()>& handler)
 {
     QAction* a = w.command(QLatin1String(name));
     if (!a) return;
@@ -51,7 +51,7 @@ void connectCommand(TForm1& w, const char* name, const std::function<void()>& ha
 }
 
 // The sub-page of PageControl6 at the tab index.
-void subPageChanged(TForm1& w, int index)
+void subPageChanged(MainWindow& w, int index)
 {
     QTabWidget* pc6 = w.pageControl(QStringLiteral("PageControl6"));
     if (!pc6 || index < 0) return;
@@ -96,10 +96,10 @@ void reloadFoodLists()
 
 void PersLebenmittel1Click()
 {
-    TForm1* main = TForm1::instance();
+    MainWindow* main = MainWindow::instance();
     if (main && !main->dialogsAllowed()) return;
-    TForm7 dialog(main);
-    QObject::connect(&dialog, &TForm7::personalListChanged, &dialog, &emitPersonalListChanged);
+    PersonalFoodCopyDialog dialog(main);
+    QObject::connect(&dialog, &PersonalFoodCopyDialog::personalListChanged, &dialog, &emitPersonalListChanged);
     centerOverMain(&dialog);
     dialog.exec();
     if (g_reference) g_reference->ladepersm();
@@ -108,16 +108,16 @@ void PersLebenmittel1Click()
 
 void Lebensmittelgruppen1Click()
 {
-    TForm1* main = TForm1::instance();
+    MainWindow* main = MainWindow::instance();
     if (main && !main->dialogsAllowed()) return;
-    TForm12 dialog(main);
-    QObject::connect(&dialog, &TForm12::groupsChanged, &dialog, [] { ladeLebensmittelGruppen(); });
+    FoodGroupDialog dialog(main);
+    QObject::connect(&dialog, &FoodGroupDialog::groupsChanged, &dialog, [] { ladeLebensmittelGruppen(); });
     centerOverMain(&dialog);
     dialog.exec();
     ladeLebensmittelGruppen();
 }
 
-void installFoodPages(TForm1& w)
+void installFoodPages(MainWindow& w)
 {
     g_reference = new FoodReferencePage;
     g_own = new OwnFoodPage;
@@ -155,30 +155,30 @@ void installFoodPages(TForm1& w)
         if (g_own) g_own->BitBtn3Click();
         if (g_dish) g_dish->merge_lmClick();
     });
-    QObject::connect(&w, &TForm1::displaySettingsChanged, g_reference, [] { reloadFoodLists(); });
+    QObject::connect(&w, &MainWindow::displaySettingsChanged, g_reference, [] { reloadFoodLists(); });
 
     // Selecting "Lebensmittel": the group filter, the own foods and the personal list.
-    w.addPageChangeHandler(TForm1::PageLebensmittel, [] {
+    w.addPageChangeHandler(MainWindow::PageLebensmittel, [] {
         if (!g_reference) return;
         g_reference->ComboBox2Change();
         g_reference->ladenst2();
         g_reference->ladepersm();
     });
     if (QTabWidget* pc6 = w.pageControl(QStringLiteral("PageControl6"))) {
-        TForm1* window = &w;
+        MainWindow* window = &w;
         QObject::connect(pc6, &QTabWidget::currentChanged, g_reference, [window](int i) { subPageChanged(*window, i); });
     }
 
-    w.addStartupStep(TForm1::StartupStep::FoodGroups, [] {
+    w.addStartupStep(MainWindow::StartupStep::FoodGroups, [] {
         ladeLebensmittelGruppen();
         // The day page's search button opens the search dialog.
         if (DayInputPage* day = dayInputPage(); day && !day->searchFood)
-            day->searchFood = [](QString* number, QString* name) { return TForm5::chooseFood(number, name); };
+            day->searchFood = [](QString* number, QString* name) { return FoodSearchDialog::chooseFood(number, name); };
     });
-    w.addStartupStep(TForm1::StartupStep::NutrientColumns, [] {
+    w.addStartupStep(MainWindow::StartupStep::NutrientColumns, [] {
         if (g_dish) g_dish->prepareWorkColumns();
     });
-    w.addStartupStep(TForm1::StartupStep::NutrientEditor, [] {
+    w.addStartupStep(MainWindow::StartupStep::NutrientEditor, [] {
         if (g_own) g_own->BitBtn3Click();
     });
 }

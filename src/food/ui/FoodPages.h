@@ -5,9 +5,9 @@
 class DishPage;
 class FoodReferencePage;
 class OwnFoodPage;
-class TForm1;
+class MainWindow;
 
-void installFoodPages(TForm1& mainWindow);
+void installFoodPages(MainWindow& mainWindow);
 
 // The installed pages (nullptr before installFoodPages).
 FoodReferencePage* foodReferencePage();
@@ -20,6 +20,6 @@ void ladeLebensmittelGruppen();
 // Reloads every food list of the pages (own foods, dishes, personal list).
 void reloadFoodLists();
 
-// Menu "Pers. Lebenmittel -> Benutzer" (TForm7) and "Lebensmittelgruppen" (TForm12).
+// Menu "Pers. Lebenmittel -> Benutzer" (PersonalFoodCopyDialog, TForm7) and "Lebensmittelgruppen" (FoodGroupDialog, TForm12).
 void PersLebenmittel1Click();
 void Lebensmittelgruppen1Click();

@@ -4,6 +4,7 @@
 #include "food/FoodSearch.h"
 #include "food/ui/FoodUiServices.h"
 #include "widgets/Fillers.h"
+#include "widgets/THelpPopUp.h"
 #include "widgets/TOstListview.h"
 
 #include <QAction>
@@ -34,6 +35,8 @@ TListviewDB* foodList(QWidget* parent, const char* name)
     auto* list = named(new TListviewDB(parent), name);
     list->setCheckboxes(true);
     list->setRootIsDecorated(false);
+    // The names give up width so that the values stay visible.
+    list->setFitColumn(0);
     return list;
 }
 
@@ -61,6 +64,7 @@ FoodReferencePage::FoodReferencePage(QWidget* parent) : QWidget(parent)
     Edit21 = named(new QLineEdit(this), "Edit21");
     Edit21->installEventFilter(this);
     searchRow->addWidget(Edit21, 2);
+    searchRow->addWidget(new THelpPopUp(Edit21, this));
     Office97Button55 = named(new QPushButton(QStringLiteral("Suche"), this), "Office97Button55");
     searchRow->addWidget(Office97Button55);
     searchRow->addSpacing(12);
@@ -68,6 +72,7 @@ FoodReferencePage::FoodReferencePage(QWidget* parent) : QWidget(parent)
     ComboBox2 = named(new QComboBox(this), "ComboBox2");
     ComboBox2->setEditable(false);
     searchRow->addWidget(ComboBox2, 2);
+    searchRow->addWidget(new THelpPopUp(ComboBox2, this));
     searchRow->addSpacing(12);
     searchRow->addWidget(new QLabel(QStringLiteral("Gefunden:"), this));
     Label30 = named(new QLabel(QStringLiteral("0"), this), "Label30");
@@ -80,12 +85,13 @@ FoodReferencePage::FoodReferencePage(QWidget* parent) : QWidget(parent)
     auto* left = new QWidget(split);
     auto* leftBox = new QVBoxLayout(left);
     leftBox->setContentsMargins(0, 0, 0, 0);
-    auto* listHead = new QHBoxLayout;
-    listHead->addWidget(new QLabel(QStringLiteral("Nachschlagewerk:"), left));
-    searchLanguage = named(new QLabel(left), "searchLanguage");
-    listHead->addWidget(searchLanguage, 1);
-    leftBox->addLayout(listHead);
     nsw = foodList(left, "nsw");
+    auto* nswHead = new QHBoxLayout;
+    nswHead->addWidget(new QLabel(QStringLiteral("Nachschlagewerk:"), left));
+    nswHead->addWidget(new THelpPopUp(nsw, left));
+    searchLanguage = named(new QLabel(left), "searchLanguage");
+    nswHead->addWidget(searchLanguage, 1);
+    leftBox->addLayout(nswHead);
     leftBox->addWidget(nsw, 3);
     nswInfo = named(new QPushButton(QStringLiteral("LM Info"), left), "nswInfo");
     leftBox->addWidget(nswInfo, 0, Qt::AlignLeft);
@@ -112,12 +118,18 @@ FoodReferencePage::FoodReferencePage(QWidget* parent) : QWidget(parent)
     auto* right = new QWidget(split);
     auto* rightBox = new QVBoxLayout(right);
     rightBox->setContentsMargins(0, 0, 0, 0);
-    rightBox->addWidget(new QLabel(QStringLiteral("Persönliche Lebensmittelliste:"), right));
     plm2 = foodList(right, "plm2");
+    auto* plm2Head = new QHBoxLayout;
+    plm2Head->addWidget(new QLabel(QStringLiteral("Persönliche Lebensmittelliste:"), right));
+    plm2Head->addWidget(new THelpPopUp(plm2, right));
+    plm2Head->addStretch();
+    rightBox->addLayout(plm2Head);
     plm2->setContextMenuPolicy(Qt::CustomContextMenu);
     rightBox->addWidget(plm2, 1);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(2, 2);
+    // The reference list with its values gets most of the width from the start.
+    split->setSizes({600, 110, 290});
 
     plm2Popup = named(new QMenu(this), "plm2Popup");
     alleauswaehlen1 = plm2Popup->addAction(QStringLiteral("alle auswählen"));

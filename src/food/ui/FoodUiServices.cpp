@@ -3,8 +3,8 @@
 #include "app/Lookups.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/MainWindow.h"
-#include "day/ui/TForm10.h"
-#include "day/ui/TForm2.h"
+#include "day/ui/RecalculationDialog.h"
+#include "day/ui/AmountDialog.h"
 #include "food/FoodSearch.h"
 #include "food/ui/FoodInfoDialog.h"
 #include "users/KalveraUser.h"
@@ -48,7 +48,7 @@ bool askRecipeAmount(QWidget* parent, const QString& caption, const QString& num
 {
     if (g_amountAsk) return g_amountAsk(parent, caption, number, grams);
     // The amount dialog of the day protocol; its time of day is not used here.
-    TForm2& dialog = amountDialog();
+    AmountDialog& dialog = amountDialog();
     dialog.setFood(number, caption);
     if (!dialog.execute()) return false;
     bool ok = false;
@@ -69,7 +69,7 @@ void showLMInfo(const QString& number, double amount)
         g_infoHandler(number, name, dish, amount);
         return;
     }
-    TForm1* main = TForm1::instance();
+    MainWindow* main = MainWindow::instance();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     FoodInfoDialog dialog(number, name, dish, amount, main);
     QApplication::restoreOverrideCursor();

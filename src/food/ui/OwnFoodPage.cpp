@@ -7,6 +7,7 @@
 #include "food/ui/FoodUiServices.h"
 #include "users/KalveraUser.h"
 #include "widgets/Fillers.h"
+#include "widgets/THelpPopUp.h"
 #include "widgets/TOstListview.h"
 
 #include <QComboBox>
@@ -124,8 +125,12 @@ OwnFoodPage::OwnFoodPage(QWidget* parent) : QWidget(parent)
     views->addWidget(RadioButton9);
     views->addStretch();
     leftBox->addLayout(views);
-    leftBox->addWidget(new QLabel(QStringLiteral("Menge bezieht sich immer auf 100g !"), left));
     keyvalues = named(new QTableWidget(0, 2, left), "keyvalues");
+    auto* valuesHead = new QHBoxLayout;
+    valuesHead->addWidget(new QLabel(QStringLiteral("Menge bezieht sich immer auf 100g !"), left));
+    valuesHead->addWidget(new THelpPopUp(keyvalues, left));
+    valuesHead->addStretch();
+    leftBox->addLayout(valuesHead);
     keyvalues->setHorizontalHeaderLabels({QStringLiteral("Bezeichnung"), QStringLiteral("Menge")});
     keyvalues->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     keyvalues->verticalHeader()->setVisible(false);
@@ -337,8 +342,8 @@ void OwnFoodPage::BitBtn6Click()
 
 void OwnFoodPage::showOnInputPage()
 {
-    if (TForm1* main = TForm1::instance())
-        main->showPage(TForm1::PageLebensmittel, QString::fromLatin1(KalveraPages::LmEingabe));
+    if (MainWindow* main = MainWindow::instance())
+        main->showPage(MainWindow::PageLebensmittel, QString::fromLatin1(KalveraPages::LmEingabe));
 }
 
 void OwnFoodPage::lmm_exportClick()

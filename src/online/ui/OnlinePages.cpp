@@ -29,7 +29,7 @@ void setProgramEnder(std::function<void()> ender) { g_ender = std::move(ender); 
 int runOnlineDialog(QDialog& dialog)
 {
     if (g_runner) return g_runner(dialog);
-    if (TForm1* main = TForm1::instance(); main && !main->dialogsAllowed()) return QDialog::Rejected;
+    if (MainWindow* main = MainWindow::instance(); main && !main->dialogsAllowed()) return QDialog::Rejected;
     centerOverMain(&dialog);
     return dialog.exec();
 }
@@ -40,10 +40,10 @@ void endProgram()
         g_ender();
         return;
     }
-    if (TForm1* main = TForm1::instance()) main->close();
+    if (MainWindow* main = MainWindow::instance()) main->close();
 }
 
-void installOnlinePages(TForm1& window)
+void installOnlinePages(MainWindow& window)
 {
     auto* online = new TOnline(g_probes, &window);
     online->setObjectName(QStringLiteral("Inetdetect1"));
@@ -57,10 +57,10 @@ void installOnlinePages(TForm1& window)
         auto* page = new UpdatePage(window, *online, sheet);
         sheet->layout()->addWidget(page);
         g_updatePage = page;
-        window.addPageChangeHandler(TForm1::PageUpdate, [page] { page->checkInternetVersion(); });
+        window.addPageChangeHandler(MainWindow::PageUpdate, [page] { page->checkInternetVersion(); });
     }
 
-    QObject::connect(&window, &TForm1::onlineModeRequested, online, [online](bool on) {
+    QObject::connect(&window, &MainWindow::onlineModeRequested, online, [online](bool on) {
         online->PingHost = appSettings().echoHost;
         if (on)
             online->activateTimer();
@@ -69,7 +69,7 @@ void installOnlinePages(TForm1& window)
     });
     // The first check runs once the window is up, so that a slow network does not hold up the
     // start; a run without a display does not probe the network at all.
-    window.addStartupStep(TForm1::StartupStep::Connectivity, [online] {
+    window.addStartupStep(MainWindow::StartupStep::Connectivity, [online] {
         online->PingHost = appSettings().echoHost;
         if (!isHeadless()) QTimer::singleShot(500, online, &TOnline::activateTimer);
     });

@@ -8,11 +8,11 @@
 #include <functional>
 
 class IConnectivityProbes;
-class TForm1;
+class MainWindow;
 class TOnline;
 class UpdatePage;
 
-void installOnlinePages(TForm1& mainWindow);
+void installOnlinePages(MainWindow& mainWindow);
 
 // The installed detector and page (nullptr before installOnlinePages).
 TOnline* connectivityDetector();

@@ -34,7 +34,7 @@ QLabel* valueLabel(QWidget* parent, const char* name)
 QString noConnectionMessage() { return QStringLiteral("Es konnte keine Internetverbindung festgestellt werden."); }
 }  // namespace
 
-UpdatePage::UpdatePage(TForm1& mainWindow, TOnline& online, QWidget* parent)
+UpdatePage::UpdatePage(MainWindow& mainWindow, TOnline& online, QWidget* parent)
     : QWidget(parent), m_window(mainWindow), m_online(online)
 {
     setObjectName(QStringLiteral("UpdatePage"));

@@ -6,13 +6,13 @@
 
 class QLabel;
 class QPushButton;
-class TForm1;
+class MainWindow;
 class TOnline;
 
 class UpdatePage final : public QWidget {
     Q_OBJECT
 public:
-    UpdatePage(TForm1& mainWindow, TOnline& online, QWidget* parent = nullptr);
+    UpdatePage(MainWindow& mainWindow, TOnline& online, QWidget* parent = nullptr);
 
     QLabel* db_internet = nullptr;   // after "Datenbank Internet-Version:"
     QLabel* db_lokal = nullptr;      // after "Datenbank Lokale-Version:"
@@ -32,6 +32,6 @@ public Q_SLOTS:
 private:
     // Online mode on (stored with the user when one is loaded); true when online afterwards.
     bool switchOnline();
-    TForm1& m_window;
+    MainWindow& m_window;
     TOnline& m_online;
 };

@@ -161,6 +161,6 @@ void openPlanCopyDialog()
         messages().error(QStringLiteral("Legen Sie bitte erst einen Benutzer an."));
         return;
     }
-    PlanCopyDialog dialog(TForm1::instance());
+    PlanCopyDialog dialog(MainWindow::instance());
     runDayDialog(dialog);
 }

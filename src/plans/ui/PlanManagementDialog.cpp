@@ -302,7 +302,7 @@ void PlanManagementDialog::neuClick() { clearFields(); }
 
 void openPlanManagement(const std::function<bool(const QString& planId)>& clonePlan)
 {
-    PlanManagementDialog dialog(TForm1::instance());
+    PlanManagementDialog dialog(MainWindow::instance());
     dialog.clonePlan = clonePlan;
     dialog.loadCategories();
     runDayDialog(dialog);

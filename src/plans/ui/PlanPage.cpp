@@ -8,7 +8,7 @@
 #include "day/Recalculation.h"
 #include "day/ui/ModalRunner.h"
 #include "day/ui/NutrientSumPanel.h"
-#include "day/ui/TForm2.h"
+#include "day/ui/AmountDialog.h"
 #include "db/Platform.h"
 #include "db/Values.h"
 #include "food/FoodSearch.h"
@@ -245,7 +245,7 @@ bool PlanPage::planSelected() const
 
 void PlanPage::setBusyState(bool busy)
 {
-    QWidget* form = TForm1::instance() ? static_cast<QWidget*>(TForm1::instance()) : window();
+    QWidget* form = MainWindow::instance() ? static_cast<QWidget*>(MainWindow::instance()) : window();
     setBusy(form, !busy);
 }
 
@@ -381,7 +381,7 @@ bool PlanPage::calculateShownPlan()
         showSums();
         return false;
     }
-    TStatusWindow* popup = TForm1::instance() ? TForm1::instance()->StatusPopup : nullptr;
+    TStatusWindow* popup = MainWindow::instance() ? MainWindow::instance()->StatusPopup : nullptr;
     if (popup) {
         popup->BoxText = QStringLiteral("Zusammenstellung wird erneut berechnet...");
         popup->showPopupDirect();
@@ -489,7 +489,7 @@ void PlanPage::speedbutton8Click()
     for (QTreeWidgetItem* row : rows) {
         row->setCheckState(0, Qt::Unchecked);
         const QString ndbNo = row->data(0, ListRole::Id).toString();
-        TForm2& dialog = amountDialog();
+        AmountDialog& dialog = amountDialog();
         dialog.setFood(ndbNo, QStringLiteral("Lebensmittel: ") + row->text(0).trimmed());
         dialog.presetEntry(QString(), Label73->text());
         if (!dialog.execute()) continue;

@@ -6,7 +6,7 @@
 #include "day/ui/DayPages.h"
 #include "day/ui/ModalRunner.h"
 #include "day/ui/NutrientSumPanel.h"
-#include "day/ui/TForm23.h"
+#include "day/ui/CalendarDialog.h"
 #include "food/Nutrients.h"
 #include "food/ui/FoodUiServices.h"
 #include "online/ui/SafeHtmlView.h"
@@ -48,7 +48,7 @@ PlanInfoHandler& infoHandler()
 // The plan's stored sums as a list: what is shown until the grouped overview takes over.
 void showPlanSums(const QString& planId, const QString& name)
 {
-    QDialog dialog(TForm1::instance());
+    QDialog dialog(MainWindow::instance());
     dialog.setObjectName(QStringLiteral("planSumsDialog"));
     dialog.setWindowTitle(QStringLiteral("Nährwerte des Plans"));
     dialog.setMinimumSize(440, 500);
@@ -83,7 +83,7 @@ void exportPlansToFile()
         messages().plain(file.error);
         return;
     }
-    const QString name = foodFileChooser().saveFileName(TForm1::instance(), QStringLiteral("Ernährungspläne -> Datei"),
+    const QString name = foodFileChooser().saveFileName(MainWindow::instance(), QStringLiteral("Ernährungspläne -> Datei"),
                                                         planFileProposedName(currentUser().Username),
                                                         QStringLiteral("*.dat"));
     if (name.isEmpty()) return;
@@ -99,14 +99,14 @@ void importPlansFromFile()
         messages().error(QStringLiteral("Legen Sie bitte erst einen Benutzer an."));
         return;
     }
-    const QString name = foodFileChooser().openFileName(TForm1::instance(), QStringLiteral("Datei->Ernährungspläne"),
+    const QString name = foodFileChooser().openFileName(MainWindow::instance(), QStringLiteral("Datei->Ernährungspläne"),
                                                         QStringLiteral("*.dat"));
     if (name.isEmpty()) return;
     const PlanFileImportResult r = importPlanFile(name, uid);
     if (!r.imported.isEmpty()) reloadPlanList();
 }
 
-void connectPlanCommand(TForm1& main, const char* name, QObject* receiver, void (*run)())
+void connectPlanCommand(MainWindow& main, const char* name, QObject* receiver, void (*run)())
 {
     if (QAction* action = main.command(QLatin1String(name))) {
         QObject::connect(action, &QAction::triggered, receiver, run);
@@ -116,7 +116,7 @@ void connectPlanCommand(TForm1& main, const char* name, QObject* receiver, void 
 
 // The exchange on the page "Interaktiv": buttons and list above the sub-pages, the plan's
 // page on "Info", the help on "Hilfe".
-void installPlanExchange(TForm1& main)
+void installPlanExchange(MainWindow& main)
 {
     QWidget* interactive = main.pageContainer(QString::fromLatin1(KalveraPages::Interaktiv));
     auto* box = interactive ? qobject_cast<QBoxLayout*>(interactive->layout()) : nullptr;
@@ -152,7 +152,7 @@ void reloadPlanList()
 
 void setPlanInfoHandler(PlanInfoHandler handler) { infoHandler() = std::move(handler); }
 
-void installPlanPages(TForm1& main)
+void installPlanPages(MainWindow& main)
 {
     QWidget* container = main.pageContainer(QString::fromLatin1(KalveraPages::PlanErstellung));
     if (!container) return;
@@ -161,9 +161,9 @@ void installPlanPages(TForm1& main)
     container->layout()->addWidget(plans);
     page() = plans;
 
-    plans->chooseDay = [plans] { return TForm23::chooseDate(plans); };
+    plans->chooseDay = [plans] { return CalendarDialog::chooseDate(plans); };
     plans->showDayPage = [&main](const QString& date) {
-        main.showPage(TForm1::PageTageseingabe, QString::fromLatin1(KalveraPages::TagEingabe));
+        main.showPage(MainWindow::PageTageseingabe, QString::fromLatin1(KalveraPages::TagEingabe));
         if (DayInputPage* day = dayInputPage()) day->goToDay(date);
     };
     plans->showPlanInfo = [](const QString& planId, const QString& name) {
@@ -174,7 +174,7 @@ void installPlanPages(TForm1& main)
     };
 
     // The page "Ernährungspläne" chosen by the user, and the way back to its first sub-page.
-    main.addPageChangeHandler(TForm1::PageErnaehrungsplaene, [plans] { plans->pageLoad(); });
+    main.addPageChangeHandler(MainWindow::PageErnaehrungsplaene, [plans] { plans->pageLoad(); });
     if (QTabWidget* sub = main.pageControl(QStringLiteral("PageControl7"))) {
         QObject::connect(sub, &QTabWidget::currentChanged, plans, [sub, container, plans](int) {
             if (sub->currentWidget() == container) plans->subPageShown();
@@ -196,8 +196,8 @@ void installPlanPages(TForm1& main)
     connectPlanCommand(main, "ErnhrungsplneBenutzer1", plans, &openPlanCopyDialog);
     installPlanExchange(main);
 
-    main.addStartupStep(TForm1::StartupStep::PlanFoods, [plans] { plans->ladePLMEplan(); });
-    main.addStartupStep(TForm1::StartupStep::NutrientColumns,
+    main.addStartupStep(MainWindow::StartupStep::PlanFoods, [plans] { plans->ladePLMEplan(); });
+    main.addStartupStep(MainWindow::StartupStep::NutrientColumns,
                         [plans] { plans->sums->setNutrientColumns(nutrients().ActiveNutrients.captions()); });
 
     // The recalculation dialog calculates plans too.
@@ -212,7 +212,7 @@ void installPlanPages(TForm1& main)
         plans->refreshShownPlan();
     });
     QObject::connect(&events, &AppEvents::daysRecalculated, plans, &PlanPage::refreshShownPlan);
-    QObject::connect(&main, &TForm1::displaySettingsChanged, plans, [plans] {
+    QObject::connect(&main, &MainWindow::displaySettingsChanged, plans, [plans] {
         plans->ladePLMEplan();
         plans->refreshShownPlan();
     });

@@ -7,9 +7,9 @@
 #include <functional>
 
 class PlanPage;
-class TForm1;
+class MainWindow;
 
-void installPlanPages(TForm1& mainWindow);
+void installPlanPages(MainWindow& mainWindow);
 
 // The installed page (nullptr before installPlanPages).
 PlanPage* planPage();

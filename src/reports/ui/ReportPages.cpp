@@ -40,7 +40,7 @@ Installed& installed()
 }
 
 template <class W>
-W* put(TForm1& main, const char* container, W* page)
+W* put(MainWindow& main, const char* container, W* page)
 {
     QWidget* c = main.pageContainer(QLatin1String(container));
     if (!c) return page;
@@ -51,7 +51,7 @@ W* put(TForm1& main, const char* container, W* page)
 }
 
 // Runs when the sub-page holding the widget becomes the current one of its page control.
-void onSubPageShown(TForm1& main, const QString& control, const char* container, QObject* receiver,
+void onSubPageShown(MainWindow& main, const QString& control, const char* container, QObject* receiver,
                     std::function<void()> run)
 {
     QTabWidget* tabs = main.pageControl(control);
@@ -62,7 +62,7 @@ void onSubPageShown(TForm1& main, const QString& control, const char* container,
     });
 }
 
-void connectCommand(TForm1& main, const char* name, QObject* receiver, std::function<void()> run)
+void connectCommand(MainWindow& main, const char* name, QObject* receiver, std::function<void()> run)
 {
     if (QAction* a = main.command(QLatin1String(name))) {
         QObject::connect(a, &QAction::triggered, receiver, run);
@@ -86,19 +86,19 @@ WaterChartPage* waterChartPage() { return installed().water; }
 PlanPreviewPage* planPreviewPage() { return installed().plan; }
 TemplatePage* templatePage() { return installed().templates; }
 
-void installReportPages(TForm1& main)
+void installReportPages(MainWindow& main)
 {
     using namespace KalveraPages;
-    TForm1* window = &main;
+    MainWindow* window = &main;
 
     // Previews and the printer service.
     auto* dayPreview = put(main, TagDruckVorschau, new ReportPreview(QStringLiteral("WebBrowser_tag")));
     PlanPreviewPage* plan = put(main, PlanDruckVorschau, new PlanPreviewPage);
     auto* printer = new ReportPrinter(dayPreview, plan->preview, [window, dayPreview, plan](QWidget* shown) {
         if (shown == dayPreview)
-            window->showPage(TForm1::PageTageseingabe, QLatin1String(TagDruckVorschau));
+            window->showPage(MainWindow::PageTageseingabe, QLatin1String(TagDruckVorschau));
         else if (shown == plan->preview)
-            window->showPage(TForm1::PageErnaehrungsplaene, QLatin1String(PlanDruckVorschau));
+            window->showPage(MainWindow::PageErnaehrungsplaene, QLatin1String(PlanDruckVorschau));
     }, window);
 
     // Chart pages.
@@ -143,7 +143,7 @@ void installReportPages(TForm1& main)
         });
 
     // Start-up: the nutrient lines of the history chart.
-    main.addStartupStep(TForm1::StartupStep::NutrientColumns,
+    main.addStartupStep(MainWindow::StartupStep::NutrientColumns,
                         [history] { history->setNutrientLines(nutrients().ActiveNutrients.captions()); });
 
     // Menu "Datei" > "Drucken": each command opens the print dialog once.

@@ -5,13 +5,13 @@
 // of the calculator, day and daily requirement pages and the picture menus of the day page.
 class NutrientHistoryPage;
 class PlanPreviewPage;
-class TForm1;
+class MainWindow;
 class TemplatePage;
 class TimeChartPage;
 class WaterChartPage;
 class WeightChartPage;
 
-void installReportPages(TForm1& mainWindow);
+void installReportPages(MainWindow& mainWindow);
 
 // The installed pages (nullptr before installReportPages).
 NutrientHistoryPage* nutrientHistoryPage();

@@ -16,7 +16,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TForm16::TForm16(QWidget* parent) : QDialog(parent)
+DietTargetDialog::DietTargetDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TForm16"));
     setWindowTitle(QStringLiteral("Diätvorgaben"));
@@ -72,22 +72,22 @@ TForm16::TForm16(QWidget* parent) : QDialog(parent)
     root->addLayout(right);
 
     connect(dietlist, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { itemClicked(item); });
-    connect(d_name, &QLineEdit::textEdited, this, &TForm16::nameEdited);
-    connect(Hinzufuegen, &QPushButton::clicked, this, &TForm16::HinzufuegenClick);
-    connect(Neu, &QPushButton::clicked, this, &TForm16::NeuClick);
-    connect(Aendern, &QPushButton::clicked, this, &TForm16::AendernClick);
-    connect(Loeschen, &QPushButton::clicked, this, &TForm16::LoeschenClick);
-    connect(Schliessen, &QPushButton::clicked, this, &TForm16::SchliessenClick);
+    connect(d_name, &QLineEdit::textEdited, this, &DietTargetDialog::nameEdited);
+    connect(Hinzufuegen, &QPushButton::clicked, this, &DietTargetDialog::HinzufuegenClick);
+    connect(Neu, &QPushButton::clicked, this, &DietTargetDialog::NeuClick);
+    connect(Aendern, &QPushButton::clicked, this, &DietTargetDialog::AendernClick);
+    connect(Loeschen, &QPushButton::clicked, this, &DietTargetDialog::LoeschenClick);
+    connect(Schliessen, &QPushButton::clicked, this, &DietTargetDialog::SchliessenClick);
     resize(620, 320);
 }
 
-void TForm16::showEvent(QShowEvent* event)
+void DietTargetDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     fillList();
 }
 
-void TForm16::fillList()
+void DietTargetDialog::fillList()
 {
     dietlist->clear();
     for (const Diet& d : loadDiets()) {
@@ -97,7 +97,7 @@ void TForm16::fillList()
     }
 }
 
-void TForm16::itemClicked(QTreeWidgetItem* item)
+void DietTargetDialog::itemClicked(QTreeWidgetItem* item)
 {
     if (!item) return;
     m_index = item->data(0, Qt::UserRole).toInt();
@@ -109,7 +109,7 @@ void TForm16::itemClicked(QTreeWidgetItem* item)
     k_edt->setText(numberText(d->carbohydrate));
 }
 
-void TForm16::nameEdited(const QString& text)
+void DietTargetDialog::nameEdited(const QString& text)
 {
     // A lower-case letter typed at the start or after a blank becomes a capital.
     const int pos = d_name->cursorPosition() - 1;
@@ -123,7 +123,7 @@ void TForm16::nameEdited(const QString& text)
     d_name->setCursorPosition(pos + 1);
 }
 
-bool TForm16::shares(double* protein, double* fat, double* carbohydrate)
+bool DietTargetDialog::shares(double* protein, double* fat, double* carbohydrate)
 {
     const QList<QPair<QLineEdit*, double*>> fields = {{e_edt, protein}, {f_edt, fat}, {k_edt, carbohydrate}};
     for (const auto& f : fields) {
@@ -142,7 +142,7 @@ bool TForm16::shares(double* protein, double* fat, double* carbohydrate)
     return true;
 }
 
-void TForm16::HinzufuegenClick()
+void DietTargetDialog::HinzufuegenClick()
 {
     double p = 0, f = 0, k = 0;
     QString name = d_name->text();
@@ -153,7 +153,7 @@ void TForm16::HinzufuegenClick()
     d_name->setText(name);
 }
 
-void TForm16::NeuClick()
+void DietTargetDialog::NeuClick()
 {
     e_edt->setText(QStringLiteral("0"));
     f_edt->setText(QStringLiteral("0"));
@@ -162,7 +162,7 @@ void TForm16::NeuClick()
     m_index = 0;
 }
 
-void TForm16::AendernClick()
+void DietTargetDialog::AendernClick()
 {
     double p = 0, f = 0, k = 0;
     QString name = d_name->text();
@@ -173,7 +173,7 @@ void TForm16::AendernClick()
     d_name->setText(name);
 }
 
-void TForm16::LoeschenClick()
+void DietTargetDialog::LoeschenClick()
 {
     if (deleteDiet(m_index)) {
         fillList();
@@ -181,7 +181,7 @@ void TForm16::LoeschenClick()
     }
 }
 
-void TForm16::SchliessenClick()
+void DietTargetDialog::SchliessenClick()
 {
     if (onClose) onClose();
     accept();

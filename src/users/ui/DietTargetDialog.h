@@ -1,5 +1,5 @@
 #pragma once
-// Dialog "Diätvorgaben" (TForm16): the diet definitions of table Diaeten.
+// Dialog "Diätvorgaben" (DietTargetDialog, object name TForm16): the diet definitions of table Diaeten.
 #include <QDialog>
 
 #include <functional>
@@ -9,10 +9,10 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class TForm16 : public QDialog {
+class DietTargetDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm16(QWidget* parent = nullptr);
+    explicit DietTargetDialog(QWidget* parent = nullptr);
 
     QTreeWidget* dietlist = nullptr;  // "Vorhandene Diäten"
     QLineEdit* d_name = nullptr;

@@ -41,7 +41,7 @@ QLineEdit* edit(const char* name, const QString& initial = QString())
 }
 }  // namespace
 
-TForm19::TForm19(QWidget* parent) : QDialog(parent), m_user(QStringLiteral("0"), mainDatabase())
+UserDialog::UserDialog(QWidget* parent) : QDialog(parent), m_user(QStringLiteral("0"), mainDatabase())
 {
     setObjectName(QStringLiteral("TForm19"));
     setWindowTitle(QStringLiteral("Benutzerwechsel"));
@@ -191,24 +191,24 @@ TForm19::TForm19(QWidget* parent) : QDialog(parent), m_user(QStringLiteral("0"),
     root->addLayout(bottom);
 
     for (QLineEdit* e : {Edit11, Edit17, Edit12, Edit16, Edit34, Edit32}) NumberKeyFilter::install(e);
-    connect(Edit1, &QLineEdit::returnPressed, this, &TForm19::HinzufuegenClick);
-    connect(suche, &QLineEdit::returnPressed, this, &TForm19::SuchenClick);
-    connect(Edit32, &QLineEdit::editingFinished, this, &TForm19::birthdayLeft);
-    connect(Hinzufuegen, &QPushButton::clicked, this, &TForm19::HinzufuegenClick);
-    connect(Speichern, &QPushButton::clicked, this, &TForm19::SpeichernClick);
-    connect(Neu, &QPushButton::clicked, this, &TForm19::NeuClick);
-    connect(FotoWaehlen, &QPushButton::clicked, this, &TForm19::FotoWaehlenClick);
-    connect(BildLoeschen, &QPushButton::clicked, this, &TForm19::BildLoeschenClick);
-    connect(PasswortSetzen, &QPushButton::clicked, this, &TForm19::PasswortSetzenClick);
-    connect(Suchen, &QPushButton::clicked, this, &TForm19::SuchenClick);
-    connect(ComboBox3, &QComboBox::currentIndexChanged, this, &TForm19::AnsichtChanged);
+    connect(Edit1, &QLineEdit::returnPressed, this, &UserDialog::HinzufuegenClick);
+    connect(suche, &QLineEdit::returnPressed, this, &UserDialog::SuchenClick);
+    connect(Edit32, &QLineEdit::editingFinished, this, &UserDialog::birthdayLeft);
+    connect(Hinzufuegen, &QPushButton::clicked, this, &UserDialog::HinzufuegenClick);
+    connect(Speichern, &QPushButton::clicked, this, &UserDialog::SpeichernClick);
+    connect(Neu, &QPushButton::clicked, this, &UserDialog::NeuClick);
+    connect(FotoWaehlen, &QPushButton::clicked, this, &UserDialog::FotoWaehlenClick);
+    connect(BildLoeschen, &QPushButton::clicked, this, &UserDialog::BildLoeschenClick);
+    connect(PasswortSetzen, &QPushButton::clicked, this, &UserDialog::PasswortSetzenClick);
+    connect(Suchen, &QPushButton::clicked, this, &UserDialog::SuchenClick);
+    connect(ComboBox3, &QComboBox::currentIndexChanged, this, &UserDialog::AnsichtChanged);
     connect(userlist, &QTreeWidget::itemClicked, this, [this] { userlistClicked(); });
     connect(userlist, &QTreeWidget::itemDoubleClicked, this, [this] { AuswaehlenClick(); });
-    connect(BenutzerLoeschen, &QPushButton::clicked, this, &TForm19::BenutzerLoeschenClick);
-    connect(ImportExcel, &QPushButton::clicked, this, &TForm19::ImportClick);
-    connect(ExportExcel, &QPushButton::clicked, this, &TForm19::ExportClick);
-    connect(Abbruch, &QPushButton::clicked, this, &TForm19::AbbruchClick);
-    connect(Auswaehlen, &QPushButton::clicked, this, &TForm19::AuswaehlenClick);
+    connect(BenutzerLoeschen, &QPushButton::clicked, this, &UserDialog::BenutzerLoeschenClick);
+    connect(ImportExcel, &QPushButton::clicked, this, &UserDialog::ImportClick);
+    connect(ExportExcel, &QPushButton::clicked, this, &UserDialog::ExportClick);
+    connect(Abbruch, &QPushButton::clicked, this, &UserDialog::AbbruchClick);
+    connect(Auswaehlen, &QPushButton::clicked, this, &UserDialog::AuswaehlenClick);
 
     AnsichtChanged(0);
     showPhoto(QString());
@@ -216,7 +216,7 @@ TForm19::TForm19(QWidget* parent) : QDialog(parent), m_user(QStringLiteral("0"),
 }
 
 template <class F>
-void TForm19::busy(F&& action)
+void UserDialog::busy(F&& action)
 {
     setBusy(this, false);
     try {
@@ -227,14 +227,14 @@ void TForm19::busy(F&& action)
     setBusy(this, true);
 }
 
-void TForm19::suggestLoginName()
+void UserDialog::suggestLoginName()
 {
     QString login = qEnvironmentVariable("USER");
     if (login.isEmpty()) login = qEnvironmentVariable("USERNAME");
     Edit1->setText(cleanName(login));
 }
 
-void TForm19::showEvent(QShowEvent* event)
+void UserDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
@@ -247,7 +247,7 @@ void TForm19::showEvent(QShowEvent* event)
     });
 }
 
-UserFormData TForm19::formData() const
+UserFormData UserDialog::formData() const
 {
     UserFormData d;
     d.uname = Edit1->text();
@@ -268,7 +268,7 @@ UserFormData TForm19::formData() const
     return d;
 }
 
-void TForm19::showPhoto(const QString& path)
+void UserDialog::showPhoto(const QString& path)
 {
     const QPixmap picture = path.isEmpty() ? QPixmap() : QPixmap(path);
     if (picture.isNull()) {
@@ -278,7 +278,7 @@ void TForm19::showPhoto(const QString& path)
     image1->setPixmap(picture.scaled(kPhotoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
-void TForm19::showPasswordState()
+void UserDialog::showPasswordState()
 {
     const bool loaded = m_user.isLoaded();
     PasswortSetzen->setEnabled(loaded);
@@ -295,7 +295,7 @@ void TForm19::showPasswordState()
                                        : QStringLiteral("kein Passwort"));
 }
 
-void TForm19::loadUserList()
+void UserDialog::loadUserList()
 {
     const QString filter = cleanName(suche->text());
     const QList<UserListEntry> users = listUsers(filter);
@@ -313,7 +313,7 @@ void TForm19::loadUserList()
     Anzahl->setText(QStringLiteral("Anzahl: %1").arg(users.size()));
 }
 
-void TForm19::loadUser(const QString& uid)
+void UserDialog::loadUser(const QString& uid)
 {
     m_user.LoadUserByUID(uid);
     const TKalveraUser& u = m_user;
@@ -341,7 +341,7 @@ void TForm19::loadUser(const QString& uid)
     showPasswordState();
 }
 
-void TForm19::userlistClicked()
+void UserDialog::userlistClicked()
 {
     QTreeWidgetItem* item = userlist->currentItem();
     if (!item) return;
@@ -351,7 +351,7 @@ void TForm19::userlistClicked()
     });
 }
 
-void TForm19::birthdayLeft()
+void UserDialog::birthdayLeft()
 {
     if (m_checkingBirthday) return;
     m_checkingBirthday = true;
@@ -367,7 +367,7 @@ void TForm19::birthdayLeft()
     m_checkingBirthday = false;
 }
 
-void TForm19::HinzufuegenClick()
+void UserDialog::HinzufuegenClick()
 {
     busy([this] {
         UserFormData d = formData();
@@ -379,7 +379,7 @@ void TForm19::HinzufuegenClick()
     });
 }
 
-void TForm19::SpeichernClick()
+void UserDialog::SpeichernClick()
 {
     busy([this] {
         const QString shown = Label3->text();
@@ -391,10 +391,11 @@ void TForm19::SpeichernClick()
         }
         loadUserList();
         loadUser(uid);
+        showInfo(QStringLiteral("Angaben gespeichert."));
     });
 }
 
-void TForm19::NeuClick()
+void UserDialog::NeuClick()
 {
     for (QLineEdit* e : {Edit1, u_vorname, u_nachname, u_email, u_telefon, Edit13, Edit11, Edit32, Edit17, Edit12,
                          Edit16, Edit34})
@@ -405,7 +406,7 @@ void TForm19::NeuClick()
     u_passwort->clear();
 }
 
-void TForm19::FotoWaehlenClick()
+void UserDialog::FotoWaehlenClick()
 {
     const QString file = userFileChooser().openFile(this, QStringLiteral("Foto wählen"),
                                                     QStringLiteral("Bilder (*.jpg *.jpeg *.gif *.bmp *.png)"),
@@ -415,7 +416,7 @@ void TForm19::FotoWaehlenClick()
     showPhoto(file);
 }
 
-void TForm19::BildLoeschenClick()
+void UserDialog::BildLoeschenClick()
 {
     const QString shown = Label3->text();
     const QString uid = shown.isEmpty() || shown == u"?" ? QString() : userIdByName(shown);
@@ -428,7 +429,7 @@ void TForm19::BildLoeschenClick()
     });
 }
 
-void TForm19::PasswortSetzenClick()
+void UserDialog::PasswortSetzenClick()
 {
     if (!m_user.isLoaded()) {
         showInfo(QStringLiteral("Bitte wählen Sie erst einen Benutzer aus."));
@@ -449,20 +450,20 @@ void TForm19::PasswortSetzenClick()
     showPasswordState();
 }
 
-void TForm19::SuchenClick()
+void UserDialog::SuchenClick()
 {
     suche->setText(cleanName(suche->text()));
     busy([this] { loadUserList(); });
 }
 
-void TForm19::AnsichtChanged(int index)
+void UserDialog::AnsichtChanged(int index)
 {
     // "Bilder": large pictures; "Liste": small ones without header; "Tabelle": with header.
     userlist->setIconSize(index == 0 ? QSize(50, 50) : QSize(16, 16));
     userlist->setHeaderHidden(index != 2);
 }
 
-void TForm19::BenutzerLoeschenClick()
+void UserDialog::BenutzerLoeschenClick()
 {
     QTreeWidgetItem* item = userlist->currentItem();
     if (!item) {
@@ -489,7 +490,7 @@ void TForm19::BenutzerLoeschenClick()
     });
 }
 
-void TForm19::AuswaehlenClick()
+void UserDialog::AuswaehlenClick()
 {
     if (userlist->isEmpty()) {
         showInfo(QStringLiteral("Bitte legen Sie erst einen Benutzer an."));
@@ -505,20 +506,23 @@ void TForm19::AuswaehlenClick()
     busy([this, &ok] { ok = chooseUser(m_user.UserId); });
     if (!ok) return;
     m_chosen = true;
-    if (TForm1* main = TForm1::instance()) main->setUserLabel(currentUser().Username);
+    if (MainWindow* main = MainWindow::instance()) main->setUserLabel(currentUser().Username);
     accept();
 }
 
-void TForm19::AbbruchClick()
+void UserDialog::AbbruchClick() { reject(); }
+
+void UserDialog::reject()
 {
+    // "Abbruch", Escape and the window's close box: without a user the dialog stays.
     if (m_user.UserId.toInt() <= 0) {
         showError(QStringLiteral("Bitte wählen Sie erst einen Benutzer aus oder legen Sie einen an."));
         return;
     }
-    reject();
+    QDialog::reject();
 }
 
-void TForm19::ExportClick()
+void UserDialog::ExportClick()
 {
     QString file = userFileChooser().saveFile(this, QStringLiteral("Kundenstamm exportieren"),
                                               QStringLiteral("Excel (*.xls)"), QStringLiteral("kundenstamm.xls"));
@@ -534,7 +538,7 @@ void TForm19::ExportClick()
     });
 }
 
-void TForm19::ImportClick()
+void UserDialog::ImportClick()
 {
     const QString file = userFileChooser().openFile(this, QStringLiteral("Kundenstamm importieren"),
                                                     QStringLiteral("Excel (*.xls)"), QStringLiteral("*.xls"));
@@ -550,12 +554,12 @@ void TForm19::ImportClick()
                       QStringLiteral("\rEs können keine doppelten Benutzer/Kunden importiert werden. Indentifikation "
                                      "über Benutzername.")))
             return;
-        TStatusWindow* status = TForm1::instance() ? TForm1::instance()->StatusPopup : nullptr;
+        TStatusWindow* status = MainWindow::instance() ? MainWindow::instance()->StatusPopup : nullptr;
         if (status) {
             status->BoxText = QStringLiteral("Daten werden verarbeitet. Bitte warten...");
             status->showPopupDirect();
         }
-        TForm18 progress(this);
+        ProgressBox progress(this);
         CustomerImportResult result;
         try {
             result = importCustomers(rows, progress);

@@ -1,5 +1,5 @@
 #pragma once
-// Dialog "Benutzerwechsel" (TForm19): users are created, edited, given a photo and a
+// Dialog "Benutzerwechsel" (UserDialog, object name TForm19): users are created, edited, given a photo and a
 // password, searched, deleted, exported and imported, and the user of the main window chosen.
 #include "users/KalveraUser.h"
 #include "users/UserManagement.h"
@@ -14,10 +14,10 @@ class QPushButton;
 class QRadioButton;
 class TListviewDB;
 
-class TForm19 : public QDialog {
+class UserDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm19(QWidget* parent = nullptr);
+    explicit UserDialog(QWidget* parent = nullptr);
 
     // The dialog's own profile object (the main window's user changes only on "Auswählen").
     TKalveraUser& dialogUser() { return m_user; }
@@ -73,6 +73,9 @@ public Q_SLOTS:
     void AbbruchClick();
     void ExportClick();
     void ImportClick();
+
+    // "Abbruch", Escape and the close box take this one path.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -12,6 +12,7 @@
 #include "users/ui/DisplayWidgets.h"
 #include "users/ui/NumberKeyFilter.h"
 #include "users/ui/UserDialog.h"
+#include "widgets/THelpPopUp.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -75,6 +76,8 @@ bool fieldNumber(const QLineEdit* e, double* value)
 // ---------------------------------------------------------------------------------------
 // Page "Diätvorgabe"
 
+TDiaetvorgabePage::~TDiaetvorgabePage() { Q_EMIT aboutToGo(); }
+
 TDiaetvorgabePage::TDiaetvorgabePage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("DiaetvorgabePage"));
@@ -89,6 +92,7 @@ TDiaetvorgabePage::TDiaetvorgabePage(QWidget* parent) : QWidget(parent)
     SelberDefinieren = named(new QPushButton(QStringLiteral("Selber definieren")), "SelberDefinieren");
     g->addWidget(ComboBox9, 0, 0, 1, 3);
     g->addWidget(SelberDefinieren, 0, 3);
+    g->addWidget(new THelpPopUp(ComboBox9, defs), 0, 4);
 
     auto field = [](const char* name, const QColor& bg) {
         auto* f = named(new TAnzeigeFeld, name);
@@ -127,9 +131,11 @@ TDiaetvorgabePage::TDiaetvorgabePage(QWidget* parent) : QWidget(parent)
     mg->addWidget(new QLabel(QStringLiteral("max. Tagesverbrauch:")), 0, 0);
     mg->addWidget(tverbrauch, 0, 1);
     mg->addWidget(new QLabel(QStringLiteral("KCal")), 0, 2);
+    mg->addWidget(new THelpPopUp(tverbrauch, maxBox), 0, 3);
     mg->addWidget(new QLabel(QStringLiteral("max. Tagesverbrauch (Trainingstag):")), 1, 0);
     mg->addWidget(ttverbrauch, 1, 1);
     mg->addWidget(new QLabel(QStringLiteral("KCal")), 1, 2);
+    mg->addWidget(new THelpPopUp(ttverbrauch, maxBox), 1, 3);
     g->addWidget(maxBox, 6, 0, 1, 4);
 
     auto* proteinBox = named(new QGroupBox(QStringLiteral("Eiweisszufuhr pro Tag:")), "GroupBoxEiweiss");
@@ -141,6 +147,7 @@ TDiaetvorgabePage::TDiaetvorgabePage(QWidget* parent) : QWidget(parent)
     pg->addWidget(new QLabel(QStringLiteral("Protein/Tag/KG")));
     pg->addWidget(TrackBar3, 1);
     pg->addWidget(proteinbedarf);
+    pg->addWidget(new THelpPopUp(proteinbedarf, proteinBox));
     g->addWidget(proteinBox, 7, 0, 1, 4);
 
     // Targets from the day's maximum energy.
@@ -313,7 +320,8 @@ TBerechnerPage::TBerechnerPage(QWidget* parent) : QWidget(parent)
     mg->addWidget(new QLabel(QStringLiteral("manuelle Eingabe des Grundumsatzes")), r, 0);
     mg->addWidget(Edit40, r, 1);
     mg->addWidget(new QLabel(QStringLiteral("Kcal")), r, 2);
-    mg->addWidget(RadioButton1, r++, 3);
+    mg->addWidget(RadioButton1, r, 3);
+    mg->addWidget(new THelpPopUp(Edit40, moreBox), r++, 4);
     mg->addWidget(new QLabel(QStringLiteral("errechneter Grundumsatz:")), r, 0);
     mg->addWidget(grundumsatz, r, 1);
     mg->addWidget(new QLabel(QStringLiteral("Kcal")), r, 2);
@@ -327,6 +335,7 @@ TBerechnerPage::TBerechnerPage(QWidget* parent) : QWidget(parent)
     wunsch_gewicht = named(new QLabel, "wunsch_gewicht");
     hg->addWidget(new QLabel(QStringLiteral("Erwünschter Körperfettanteil %")), 0, 0);
     hg->addWidget(Edit35, 0, 1);
+    hg->addWidget(new THelpPopUp(Edit35, wishBox), 0, 2);
     hg->addWidget(new QLabel(QStringLiteral("Gewicht :")), 1, 0);
     hg->addWidget(wunsch_gewicht, 1, 1);
     right->addWidget(wishBox);
@@ -379,6 +388,11 @@ TUserPages::TUserPages(QWidget* dietContainer, QWidget* calculatorContainer, QOb
         neuBerechnenBerechner();
     });
     d->proteinbedarf->installEventFilter(this);  // key release and leaving the field
+    m_proteinField = d->proteinbedarf;
+    connect(d, &TDiaetvorgabePage::aboutToGo, this, [this] {
+        if (m_proteinField) m_proteinField->removeEventFilter(this);
+        m_proteinField = nullptr;
+    });
     connect(c->NeuBerechnen, &QPushButton::clicked, this, &TUserPages::neuBerechnenBerechner);
     connect(c->RadioButton1, &QRadioButton::clicked, this, &TUserPages::manualRateChosen);
     connect(c->RadioButton2, &QRadioButton::clicked, this, &TUserPages::computedRateChosen);
@@ -425,6 +439,9 @@ void TUserPages::showProteinNeed(const TKalveraUser& user)
         d->pb_kh_kcal->setText(shown(t.carbohydrateKcal) + unit);
         d->pb_fett_kcal->setText(shown(t.fatKcal) + unit);
         d->pb_eiw_kcal->setText(shown(t.proteinKcal) + unit);
+    } else {
+        // Without a diet there are no kilocalories; another user's stay not on the page.
+        for (QLabel* l : {d->pb_summe_kcal, d->pb_kh_kcal, d->pb_fett_kcal, d->pb_eiw_kcal}) l->clear();
     }
 }
 
@@ -470,8 +487,11 @@ void TUserPages::setUserOptions(const TKalveraUser& user)
 
     showProteinNeed(user);
 
-    const int i = d->ComboBox9->findText(user.Diaet_Name());
-    if (i >= 0 && !user.Diaet_Name().isEmpty()) d->ComboBox9->setCurrentIndex(i);
+    // The list shows the user's diet, or none when the user has none of the list.
+    const QString dietName = user.Diaet_Name();
+    const int i = dietName.isEmpty() ? -1 : d->ComboBox9->findText(dietName);
+    const QSignalBlocker block(d->ComboBox9);
+    d->ComboBox9->setCurrentIndex(i);
 }
 
 void TUserPages::setUserOptionForSave()
@@ -526,7 +546,15 @@ void TUserPages::berechnerechner()
     if (!d || !c) return;
     const TKalveraUser& u = currentUser();
     setUserOptions(u);
-    if (u.EiweissProzent_Diaet == 0) return;
+    if (u.EiweissProzent_Diaet == 0) {
+        // No diet: nothing to compute, and nothing of the user shown before may stay.
+        for (QLineEdit* e : {d->eiwkcal, d->khkcal, d->fettkcal, d->eiwg, d->khg, d->fettg}) e->clear();
+        c->wunsch_gewicht->clear();
+        d->AnteilAnzeige1->clear();
+        d->AnteilAnzeige1->printGraph();
+        d->prozent_anzeigf->setTextAsDouble(0);
+        return;
+    }
 
     double desired = 0;
     if (fieldNumber(c->Edit35, &desired)) {
@@ -612,8 +640,8 @@ void TUserPages::dietChosen(int index)
 
 void TUserPages::openDietDialog()
 {
-    QWidget* parent = TForm1::instance();
-    TForm16 dialog(parent);
+    QWidget* parent = MainWindow::instance();
+    DietTargetDialog dialog(parent);
     dialog.onClose = [this] { fillDietList(); };
     centerOverMain(&dialog);
     dialog.exec();
@@ -670,8 +698,11 @@ void TUserPages::leftDietPage() { speicherUser(); }
 
 bool TUserPages::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_diet && watched == m_diet->proteinbedarf) {
-        QLineEdit* e = m_diet->proteinbedarf;
+    // The field is compared as a plain object and never reached through the page: the page
+    // takes the filter away before it goes (at every exit), but its fields' last events must
+    // not read a page that is half destroyed.
+    auto* e = watched == m_proteinField ? qobject_cast<QLineEdit*>(watched) : nullptr;
+    if (e) {
         if (event->type() == QEvent::KeyRelease) {
             if (e->text().trimmed().isEmpty()) {
                 e->setText(QStringLiteral("1"));
@@ -694,9 +725,9 @@ bool TUserPages::eventFilter(QObject* watched, QEvent* event)
 // ---------------------------------------------------------------------------------------
 // Main window
 
-void openUserManagement(TForm1* mainWindow)
+void openUserManagement(MainWindow* mainWindow)
 {
-    TForm19 dialog(mainWindow);
+    UserDialog dialog(mainWindow);
     if (!currentUser().isLoaded() || currentUser().Username.isEmpty()) dialog.suggestLoginName();
     centerOverMain(&dialog);
     const bool chosen = dialog.exec() == QDialog::Accepted && dialog.userChosen();
@@ -707,16 +738,16 @@ void openUserManagement(TForm1* mainWindow)
         Q_EMIT AppEvents::instance().userChanged();
     }
     if (mainWindow) {
-        mainWindow->showPage(TForm1::PageTageseingabe, QLatin1String(KalveraPages::TagEingabe));
+        mainWindow->showPage(MainWindow::PageTageseingabe, QLatin1String(KalveraPages::TagEingabe));
         mainWindow->setUserLabel(currentUser().Username);
     }
 }
 
-void installUserPages(TForm1& mainWindow)
+void installUserPages(MainWindow& mainWindow)
 {
     auto* pages = new TUserPages(mainWindow.pageContainer(QLatin1String(KalveraPages::Diaetvorgabe)),
                                  mainWindow.pageContainer(QLatin1String(KalveraPages::Berechner)), &mainWindow);
-    TForm1* main = &mainWindow;
+    MainWindow* main = &mainWindow;
 
     if (QAction* a = mainWindow.command(QStringLiteral("Kundenverwaltung1"))) {
         QObject::connect(a, &QAction::triggered, main, [main] { openUserManagement(main); });
@@ -726,21 +757,21 @@ void installUserPages(TForm1& mainWindow)
         QObject::connect(a, &QAction::triggered, pages, &TUserPages::openDietDialog);
         a->setEnabled(true);
     }
-    mainWindow.addPageChangeHandler(TForm1::PageDiaetvorgabe, [pages] { pages->pageActivated(); });
-    mainWindow.addPageChangeHandler(TForm1::PageBerechner, [pages] { pages->pageActivated(); });
+    mainWindow.addPageChangeHandler(MainWindow::PageDiaetvorgabe, [pages] { pages->pageActivated(); });
+    mainWindow.addPageChangeHandler(MainWindow::PageBerechner, [pages] { pages->pageActivated(); });
     // Leaving "Diätvorgabe" saves its settings.
     if (QTabWidget* control = mainWindow.PageControl1) {
         auto last = std::make_shared<int>(control->currentIndex());
         QObject::connect(control, &QTabWidget::currentChanged, pages, [pages, last](int index) {
-            if (*last == TForm1::PageDiaetvorgabe && index != TForm1::PageDiaetvorgabe) pages->leftDietPage();
+            if (*last == MainWindow::PageDiaetvorgabe && index != MainWindow::PageDiaetvorgabe) pages->leftDietPage();
             *last = index;
         });
     }
-    mainWindow.addStartupStep(TForm1::StartupStep::LoadUser, [pages] {
+    mainWindow.addStartupStep(MainWindow::StartupStep::LoadUser, [pages] {
         if (hasCurrentUser()) pages->LadeBenutzerDaten(currentUser().UserId);
     });
-    mainWindow.addStartupStep(TForm1::StartupStep::DayTree, [pages] { pages->berechnerechner(); });
-    mainWindow.addStartupStep(TForm1::StartupStep::DietList, [pages] {
+    mainWindow.addStartupStep(MainWindow::StartupStep::DayTree, [pages] { pages->berechnerechner(); });
+    mainWindow.addStartupStep(MainWindow::StartupStep::DietList, [pages] {
         pages->fillDietList();
         pages->setUserOptions(currentUser());
     });

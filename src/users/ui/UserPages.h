@@ -18,7 +18,7 @@ class QSlider;
 class TAnteilAnzeige;
 class TAnzeigeFeld;
 class TBmiBar;
-class TForm1;
+class MainWindow;
 class TKalveraUser;
 
 // Page "Diätvorgabe".
@@ -26,6 +26,7 @@ class TDiaetvorgabePage : public QWidget {
     Q_OBJECT
 public:
     explicit TDiaetvorgabePage(QWidget* parent = nullptr);
+    ~TDiaetvorgabePage() override;
 
     QComboBox* ComboBox9 = nullptr;  // diet list
     QPushButton* SelberDefinieren = nullptr;
@@ -48,6 +49,10 @@ public:
     QLabel *pb_eiw_kcal = nullptr, *pb_kh_kcal = nullptr, *pb_fett_kcal = nullptr;
     QLabel* pb_summe_kcal = nullptr;
     QPushButton* NeuBerechnen = nullptr;
+
+Q_SIGNALS:
+    // The page is about to go, its fields still whole: filters on them are taken away.
+    void aboutToGo();
 };
 
 // Page "Berechner".
@@ -128,6 +133,7 @@ private:
     void showProteinNeed(const TKalveraUser& user);
 
     QPointer<TDiaetvorgabePage> m_diet;
+    QPointer<QObject> m_proteinField;  // the diet page's proteinbedarf, watched by eventFilter
     QPointer<TBerechnerPage> m_calc;
     std::function<void()> m_printHandler;
     bool m_refreshing = false;
@@ -138,8 +144,8 @@ TUserPages* userPages();
 
 // Opens the user management (menu "Kundenverwaltung") and, when it closes, shows the first
 // page, the user label and the current user's data.
-void openUserManagement(TForm1* mainWindow);
+void openUserManagement(MainWindow* mainWindow);
 
 // Puts both pages into the main window, connects "Kundenverwaltung" and "Diätvorgaben",
 // the page changes and the start-up steps.
-void installUserPages(TForm1& mainWindow);
+void installUserPages(MainWindow& mainWindow);

@@ -1,15 +1,15 @@
 #pragma once
-// The calendar dialog "Kalendar": a month calendar preset to today; "Datum übernehmen" or a
+// The calendar dialog "Kalendar" (object name TForm23): a month calendar preset to today; "Datum übernehmen" or a
 // double click takes the date, "Abbrechen" gives nothing.
 #include <QDialog>
 
 class QCalendarWidget;
 class QPushButton;
 
-class TForm23 : public QDialog {
+class CalendarDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm23(QWidget* parent = nullptr);
+    explicit CalendarDialog(QWidget* parent = nullptr);
 
     // The chosen date "dd.mm.yyyy"; empty when cancelled.
     QString chosenDate() const { return m_date; }

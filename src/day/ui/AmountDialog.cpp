@@ -1,4 +1,4 @@
-#include "day/ui/TForm2.h"
+#include "day/ui/AmountDialog.h"
 
 #include "app/ui/MainWindow.h"
 #include "day/DayProtocol.h"
@@ -19,7 +19,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-TForm2::TForm2(QWidget* parent) : QDialog(parent)
+AmountDialog::AmountDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TForm2"));
     setWindowTitle(QStringLiteral("Mengeneingabe"));
@@ -89,15 +89,15 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent)
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { if (!m_updating) ComboBox1Change(); });
     connect(TrackBar1, &QSlider::valueChanged, this, [this](int v) { if (!m_updating) TrackBar1Change(v); });
-    connect(edit1, &QLineEdit::textEdited, this, &TForm2::edit1Change);
-    connect(edit1, &QLineEdit::returnPressed, this, &TForm2::Button1Click);
+    connect(edit1, &QLineEdit::textEdited, this, &AmountDialog::edit1Change);
+    connect(edit1, &QLineEdit::returnPressed, this, &AmountDialog::Button1Click);
     connect(UpDown2, &QSpinBox::valueChanged, this, [this](int v) { if (!m_updating) UpDown2Click(v); });
-    connect(zeitanzeige, &QLineEdit::editingFinished, this, &TForm2::zeitanzeigeExit);
-    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
+    connect(zeitanzeige, &QLineEdit::editingFinished, this, &AmountDialog::zeitanzeigeExit);
+    connect(Button1, &QPushButton::clicked, this, &AmountDialog::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &AmountDialog::Button2Click);
 }
 
-void TForm2::setFood(const QString& ndbNo, const QString& nameLabel)
+void AmountDialog::setFood(const QString& ndbNo, const QString& nameLabel)
 {
     m_ndbNo = ndbNo.trimmed();
     Label1->setText(nameLabel);
@@ -108,13 +108,13 @@ void TForm2::setFood(const QString& ndbNo, const QString& nameLabel)
     m_timeOut.clear();
 }
 
-void TForm2::presetEntry(const QString& amountText, const QString& timeText)
+void AmountDialog::presetEntry(const QString& amountText, const QString& timeText)
 {
     m_presetAmount = amountText;
     m_presetTime = timeText;
 }
 
-bool TForm2::execute()
+bool AmountDialog::execute()
 {
     m_cancelled = true;
     // The preparation of showing runs before the runner, so that a runner that does not show
@@ -124,7 +124,7 @@ bool TForm2::execute()
     return !m_cancelled;
 }
 
-void TForm2::showEvent(QShowEvent* event)
+void AmountDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!m_prepared) prepareForShow();
@@ -133,7 +133,7 @@ void TForm2::showEvent(QShowEvent* event)
     edit1->selectAll();
 }
 
-void TForm2::prepareForShow()
+void AmountDialog::prepareForShow()
 {
     m_prepared = true;
     fillPortionen();
@@ -151,7 +151,7 @@ void TForm2::prepareForShow()
     showState();
 }
 
-void TForm2::fillPortionen()
+void AmountDialog::fillPortionen()
 {
     m_updating = true;
     ComboBox1->clear();
@@ -163,7 +163,7 @@ void TForm2::fillPortionen()
     m_updating = false;
 }
 
-void TForm2::setPortionControlsVisible(bool visible)
+void AmountDialog::setPortionControlsVisible(bool visible)
 {
     for (QWidget* w : {static_cast<QWidget*>(Label3), static_cast<QWidget*>(ComboBox1), static_cast<QWidget*>(Label4),
                        static_cast<QWidget*>(Label5), static_cast<QWidget*>(Label6), static_cast<QWidget*>(edit2),
@@ -171,7 +171,7 @@ void TForm2::setPortionControlsVisible(bool visible)
         w->setVisible(visible);
 }
 
-void TForm2::showState()
+void AmountDialog::showState()
 {
     m_updating = true;
     edit1->setText(m_state.amountText());
@@ -185,20 +185,20 @@ void TForm2::showState()
     m_updating = false;
 }
 
-void TForm2::ComboBox1Change()
+void AmountDialog::ComboBox1Change()
 {
     if (m_choices.dish || ComboBox1->currentIndex() < 0) return;
     m_state.choosePortion(gramsOfPortionChoice(ComboBox1->currentText()));
     showState();
 }
 
-void TForm2::TrackBar1Change(int position)
+void AmountDialog::TrackBar1Change(int position)
 {
     m_state.sliderMoved(position);
     showState();
 }
 
-void TForm2::edit1Change(const QString& text)
+void AmountDialog::edit1Change(const QString& text)
 {
     // A typed comma is a decimal point.
     if (text.contains(QLatin1Char(','))) {
@@ -216,7 +216,7 @@ void TForm2::edit1Change(const QString& text)
     m_updating = false;
 }
 
-void TForm2::UpDown2Click(int value)
+void AmountDialog::UpDown2Click(int value)
 {
     if (value > m_spinValue)
         m_state.stepUp();
@@ -225,7 +225,7 @@ void TForm2::UpDown2Click(int value)
     showState();
 }
 
-void TForm2::zeitanzeigeExit()
+void AmountDialog::zeitanzeigeExit()
 {
     const QString t = normalizeTimeText(zeitanzeige->text());
     if (t.isEmpty()) {
@@ -235,7 +235,7 @@ void TForm2::zeitanzeigeExit()
     zeitanzeige->setText(t);
 }
 
-void TForm2::Button1Click()
+void AmountDialog::Button1Click()
 {
     const QString text = edit1->text().trimmed();
     if (text == u"0") {
@@ -265,13 +265,13 @@ void TForm2::Button1Click()
         accept();
 }
 
-void TForm2::Button2Click()
+void AmountDialog::Button2Click()
 {
     m_cancelled = true;
     reject();
 }
 
-void TForm2::keyPressEvent(QKeyEvent* event)
+void AmountDialog::keyPressEvent(QKeyEvent* event)
 {
     // Escape is "Abbruch"; Enter only confirms from the amount field.
     if (event->key() == Qt::Key_Escape) {
@@ -282,9 +282,9 @@ void TForm2::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-TForm2& amountDialog()
+AmountDialog& amountDialog()
 {
-    static QPointer<TForm2> dialog;
-    if (!dialog) dialog = new TForm2(TForm1::instance());
+    static QPointer<AmountDialog> dialog;
+    if (!dialog) dialog = new AmountDialog(MainWindow::instance());
     return *dialog;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The amount dialog "Mengeneingabe": grams (typed, slider or household portions) and the
+// The amount dialog "Mengeneingabe" (object name TForm2): grams (typed, slider or household portions) and the
 // time of day for one food. One shared window: each caller (day page, plan page, dish page)
 // sets the inputs, shows it modally and reads the outputs.
 #include "day/Portions.h"
@@ -13,10 +13,10 @@ class QPushButton;
 class QSlider;
 class QSpinBox;
 
-class TForm2 : public QDialog {
+class AmountDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit AmountDialog(QWidget* parent = nullptr);
 
     // Inputs: the food and the text of the name label.
     void setFood(const QString& ndbNo, const QString& nameLabel);
@@ -77,4 +77,4 @@ private:
 };
 
 // The program's one amount dialog (created on first use, parented to the main window).
-TForm2& amountDialog();
+AmountDialog& amountDialog();

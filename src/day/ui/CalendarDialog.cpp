@@ -1,4 +1,4 @@
-#include "day/ui/TForm23.h"
+#include "day/ui/CalendarDialog.h"
 
 #include "app/ui/MainWindow.h"
 #include "day/ui/ModalRunner.h"
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TForm23::TForm23(QWidget* parent) : QDialog(parent)
+CalendarDialog::CalendarDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TForm23"));
     setWindowTitle(QStringLiteral("Kalendar"));
@@ -28,23 +28,23 @@ TForm23::TForm23(QWidget* parent) : QDialog(parent)
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
     layout->addLayout(buttons);
-    connect(Button1, &QPushButton::clicked, this, &TForm23::Button1Click);
-    connect(MonthCalendar1, &QCalendarWidget::activated, this, &TForm23::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &CalendarDialog::Button1Click);
+    connect(MonthCalendar1, &QCalendarWidget::activated, this, &CalendarDialog::Button1Click);
     connect(Button2, &QPushButton::clicked, this, [this] {
         m_date.clear();
         reject();
     });
 }
 
-void TForm23::Button1Click()
+void CalendarDialog::Button1Click()
 {
     m_date = MonthCalendar1->selectedDate().toString(QStringLiteral("dd.MM.yyyy"));
     accept();
 }
 
-QString TForm23::chooseDate(QWidget* parent)
+QString CalendarDialog::chooseDate(QWidget* parent)
 {
-    TForm23 dialog(parent ? parent : TForm1::instance());
+    CalendarDialog dialog(parent ? parent : MainWindow::instance());
     if (runDayDialog(dialog) != QDialog::Accepted) return {};
     return dialog.chosenDate();
 }

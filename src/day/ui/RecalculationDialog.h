@@ -1,5 +1,5 @@
 #pragma once
-// The recalculation dialog "Neu berechnen": the days and plans to calculate again (after a
+// The recalculation dialog "Neu berechnen" (object name TForm10): the days and plans to calculate again (after a
 // food was changed: those with the food; otherwise all of the current user or of all users),
 // with a progress bar.
 #include "day/Recalculation.h"
@@ -13,10 +13,10 @@ class QProgressBar;
 class QPushButton;
 class TListviewDB;
 
-class TForm10 : public QDialog {
+class RecalculationDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm10(QWidget* parent = nullptr);
+    explicit RecalculationDialog(QWidget* parent = nullptr);
 
     // Fills the lists: with a food number those days and plans of any user that use the
     // food; with "0" or empty all days and plans of the current user, or of all users when

@@ -1,4 +1,4 @@
-#include "day/ui/TForm10.h"
+#include "day/ui/RecalculationDialog.h"
 
 #include "app/AppEvents.h"
 #include "app/ui/MainWindow.h"
@@ -39,7 +39,7 @@ private:
 
 }  // namespace
 
-TForm10::TForm10(QWidget* parent) : QDialog(parent)
+RecalculationDialog::RecalculationDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TForm10"));
     setWindowTitle(QStringLiteral("Neu berechnen"));
@@ -77,19 +77,19 @@ TForm10::TForm10(QWidget* parent) : QDialog(parent)
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
     layout->addLayout(buttons);
-    connect(Button1, &QPushButton::clicked, this, &TForm10::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm10::Button2Click);
-    connect(alleBenutzer, &QCheckBox::toggled, this, &TForm10::fillLists);
+    connect(Button1, &QPushButton::clicked, this, &RecalculationDialog::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &RecalculationDialog::Button2Click);
+    connect(alleBenutzer, &QCheckBox::toggled, this, &RecalculationDialog::fillLists);
 }
 
-void TForm10::setFood(const QString& ndbNo)
+void RecalculationDialog::setFood(const QString& ndbNo)
 {
     m_ndbNo = allFoods(ndbNo) ? QStringLiteral("0") : ndbNo.trimmed();
     alleBenutzer->setVisible(allFoods(m_ndbNo));
     fillLists();
 }
 
-void TForm10::fillLists()
+void RecalculationDialog::fillLists()
 {
     // After a food change every user's days with it; otherwise the current user's or all.
     QString uid;
@@ -113,7 +113,7 @@ void TForm10::fillLists()
     ListView2->setVisible(hasPlanCalculator());
 }
 
-void TForm10::markRow(TListviewDB* list, int index, bool inProgress)
+void RecalculationDialog::markRow(TListviewDB* list, int index, bool inProgress)
 {
     QTreeWidgetItem* row = list->row(index);
     if (!row) return;
@@ -123,14 +123,14 @@ void TForm10::markRow(TListviewDB* list, int index, bool inProgress)
     if (inProgress) list->scrollToItem(row);
 }
 
-void TForm10::Button1Click()
+void RecalculationDialog::Button1Click()
 {
     if (m_running) return;
     m_running = true;
     Button1->setEnabled(false);
     Button2->setEnabled(false);
     alleBenutzer->setEnabled(false);
-    if (TForm1* main = TForm1::instance()) main->showPage(TForm1::PageTageseingabe);
+    if (MainWindow* main = MainWindow::instance()) main->showPage(MainWindow::PageTageseingabe);
 
     DialogBarProgress bar(ProgressBar1);
     RecalcObserver observer;
@@ -166,7 +166,7 @@ void TForm10::Button1Click()
     accept();
 }
 
-void TForm10::Button2Click()
+void RecalculationDialog::Button2Click()
 {
     if (m_running) return;
     if (!allFoods(m_ndbNo) &&
@@ -176,7 +176,7 @@ void TForm10::Button2Click()
     reject();
 }
 
-void TForm10::keyPressEvent(QKeyEvent* event)
+void RecalculationDialog::keyPressEvent(QKeyEvent* event)
 {
     // No close box: Escape goes the way of "schließen".
     if (event->key() == Qt::Key_Escape) {
@@ -188,7 +188,7 @@ void TForm10::keyPressEvent(QKeyEvent* event)
 
 void openRecalculationDialog(const QString& ndbNo)
 {
-    TForm10 dialog(TForm1::instance());
+    RecalculationDialog dialog(MainWindow::instance());
     dialog.setFood(ndbNo);
     dialog.afterDays = [] { refreshShownDay(); };
     runDayDialog(dialog);
