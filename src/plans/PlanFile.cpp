@@ -4,6 +4,7 @@
 #include "day/DayProtocol.h"
 #include "db/DataRoutines.h"
 #include "db/Database.h"
+#include "db/DatabaseFiles.h"
 #include "db/Platform.h"
 #include "db/Scramble.h"
 
@@ -271,7 +272,9 @@ bool exportPlanFile(const QString& uid, const QString& fileName, QString* error)
         return false;
     }
     QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size() || !out.commit()) {
+    // A user's plans are customer data: readable by the owner only.
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(ownerOnlyPermissions()) ||
+        out.write(file.bytes) != file.bytes.size() || !out.commit()) {
         if (error) *error = QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(fileName);
         return false;
     }

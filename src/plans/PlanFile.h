@@ -33,7 +33,8 @@ struct PlanFileExport {
 // The file of all plans of the user; "Sie haben noch keine Ernährungspläne erstellt." when
 // the user has none.
 PlanFileExport planFileOf(const QString& uid);
-// Writes the file of the user's plans (the file is replaced only when complete).
+// Writes the file of the user's plans, readable by its owner only (the file is replaced
+// only when complete).
 bool exportPlanFile(const QString& uid, const QString& fileName, QString* error = nullptr);
 
 struct PlanFileImportResult {

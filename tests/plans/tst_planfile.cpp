@@ -106,6 +106,7 @@ private slots:
         const QString fileName = home.filePath(planFileProposedName(QStringLiteral("Anna")));
         QVERIFY(fileName.endsWith(QStringLiteral("Anna_plaene.dat")));
         QVERIFY(exportPlanFile(anna, fileName));
+        QCOMPARE(QFile::permissions(fileName) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
         QVERIFY(importPlanFile(fileName, ben).completed);
         QCOMPARE(messages.plains, QStringList{QStringLiteral("Ernährungspläne erfolgreich importiert.")});
 
