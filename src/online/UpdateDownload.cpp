@@ -134,7 +134,10 @@ bool unpackStaged(const QString& archive, const QString& targetDir, const QStrin
         return false;
     }
     QString why;
-    if (!unpackArchive(archive, staging, &why)) {
+    // An update carries the whole program (a build with debug information is well above the
+    // general limit of unpacked data); its size was checked against the signed manifest.
+    constexpr qint64 kMaxUpdateBytes = qint64(512) * 1024 * 1024;
+    if (!unpackArchive(archive, staging, &why, kMaxUpdateBytes)) {
         QDir(staging).removeRecursively();
         if (error) *error = why;
         return false;
