@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 # that the tests start (tools/pgtest.sh).
 PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
   libqt6sql6-psql postgresql qt6-charts-dev libqt6charts6 libzip-dev libsodium-dev libfreexl-dev
-  libsqlite3-dev libbenchmark-dev libgl-dev unzip xauth poppler-utils
+  libsqlite3-dev libbenchmark-dev libgl-dev unzip xauth poppler-utils qt6-httpserver-dev
+  qt6-websockets-dev
   clang libclang-rt-dev ccache)  # clang, libclang-rt-dev: the sanitizer build and the fuzz targets (tools/sanitize.sh)
 missing=()
 for p in "${PACKAGES[@]}"; do

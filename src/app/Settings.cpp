@@ -113,6 +113,8 @@ KalveraSettings loadSettings(const QString& fileName, const QString& programDir)
     s.echoHost = text(ini, "pinghost", s.echoHost);
     s.exchangeAccessWord = text(ini, "tauschzugang", s.exchangeAccessWord);
     s.customerNumber = text(ini, "kundennummer", s.customerNumber);
+    s.ownerFirstName = text(ini, "inhabervorname", s.ownerFirstName);
+    s.ownerLastName = text(ini, "inhabernachname", s.ownerLastName);
     s.updateSigningKey = text(ini, "updateschluessel", s.updateSigningKey);
     return s;
 }
@@ -145,6 +147,8 @@ bool saveSettings(const QString& fileName, const KalveraSettings& s, QString* er
     ini.setValue(kSection, QStringLiteral("pinghost"), s.echoHost);
     ini.setValue(kSection, QStringLiteral("tauschzugang"), s.exchangeAccessWord);
     ini.setValue(kSection, QStringLiteral("kundennummer"), s.customerNumber);
+    ini.setValue(kSection, QStringLiteral("inhabervorname"), s.ownerFirstName);
+    ini.setValue(kSection, QStringLiteral("inhabernachname"), s.ownerLastName);
     ini.setValue(kSection, QStringLiteral("updateschluessel"), s.updateSigningKey);
     return ini.save(fileName, error, true);
 }

@@ -32,6 +32,9 @@ struct KalveraSettings {
     QString echoHost = QStringLiteral("www.kalvera.de");                    // host the connectivity check pings
     QString exchangeAccessWord = QStringLiteral("wolkeimfenster");         // secret: never shown or logged
     QString customerNumber;                                                 // may be empty
+    // Owner of the installation: the author shown with plans published on the exchange.
+    QString ownerFirstName;
+    QString ownerLastName;
     // Ed25519 public key (hex) that signs update packages; empty: no update is accepted.
     QString updateSigningKey;
 };

@@ -7,6 +7,7 @@
 #include "food/ui/AnalysisPages.h"
 #include "energy/ui/EnergyPages.h"
 #include "food/ui/FoodPages.h"
+#include "online/ui/OnlinePages.h"
 #include "plans/ui/PlanPages.h"
 #include "reports/ui/ReportPages.h"
 #include "users/ui/UserPages.h"
@@ -20,6 +21,7 @@ void installSubsystemPages(MainWindow& mainWindow)
     installFoodPages(mainWindow);
     installUserPages(mainWindow);
     installDatabaseMenu(mainWindow);
+    installOnlinePages(mainWindow);
     installPlanPages(mainWindow);
     installReportPages(mainWindow);
     installSummaryPages(mainWindow);

@@ -15,6 +15,7 @@
 #include "db/Values.h"
 #include "db/Migrations.h"
 #include "food/Nutrients.h"
+#include "online/Versions.h"
 #include "users/KalveraUser.h"
 #include "widgets/THelpPopUp.h"
 
@@ -47,7 +48,8 @@
 namespace {
 MainWindow* g_mainWindow = nullptr;
 
-const QString kCaption = QStringLiteral("Kalvera Vital 3.0.0.9 / 01.02.2020");
+// The version as the program file carries it (an installed update shows its own).
+const QString kCaption = QStringLiteral("Kalvera Vital ") + programVersionText();
 
 // A label that reports clicks (user label, tray picture).
 class ClickLabel : public QLabel {

@@ -8,10 +8,16 @@
 #include "day/ui/NutrientSumPanel.h"
 #include "day/ui/CalendarDialog.h"
 #include "food/Nutrients.h"
+#include "food/ui/FoodUiServices.h"
+#include "online/ui/SafeHtmlView.h"
 #include "plans/PlanCalculation.h"
+#include "plans/PlanFile.h"
+#include "plans/ui/PlanCopyDialog.h"
+#include "plans/ui/PlanExchangePanel.h"
 #include "plans/ui/PlanManagementDialog.h"
 #include "plans/ui/PlanPage.h"
 #include "widgets/Fillers.h"
+#include "users/KalveraUser.h"
 #include "widgets/TOstListview.h"
 
 #include <QAction>
@@ -22,6 +28,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,6 +66,76 @@ void showPlanSums(const QString& planId, const QString& name)
     QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
     layout->addWidget(close, 0, Qt::AlignRight);
     runDayDialog(dialog);
+}
+
+QString currentUid() { return hasCurrentUser() ? currentUser().UserId : QString(); }
+
+// "Datei" > "Exportieren" > "Ernährungspläne -> Datei".
+void exportPlansToFile()
+{
+    const QString uid = currentUid();
+    if (uid.isEmpty()) {
+        messages().error(QStringLiteral("Legen Sie bitte erst einen Benutzer an."));
+        return;
+    }
+    const PlanFileExport file = planFileOf(uid);
+    if (!file.ok) {
+        messages().plain(file.error);
+        return;
+    }
+    const QString name = foodFileChooser().saveFileName(MainWindow::instance(), QStringLiteral("Ernährungspläne -> Datei"),
+                                                        planFileProposedName(currentUser().Username),
+                                                        QStringLiteral("*.dat"));
+    if (name.isEmpty()) return;
+    QString error;
+    if (!exportPlanFile(uid, name, &error)) messages().error(error);
+}
+
+// "Datei" > "Importieren" > "aus Datei" > "Datei->Ernährungspläne".
+void importPlansFromFile()
+{
+    const QString uid = currentUid();
+    if (uid.isEmpty()) {
+        messages().error(QStringLiteral("Legen Sie bitte erst einen Benutzer an."));
+        return;
+    }
+    const QString name = foodFileChooser().openFileName(MainWindow::instance(), QStringLiteral("Datei->Ernährungspläne"),
+                                                        QStringLiteral("*.dat"));
+    if (name.isEmpty()) return;
+    const PlanFileImportResult r = importPlanFile(name, uid);
+    if (!r.imported.isEmpty()) reloadPlanList();
+}
+
+void connectPlanCommand(MainWindow& main, const char* name, QObject* receiver, void (*run)())
+{
+    if (QAction* action = main.command(QLatin1String(name))) {
+        QObject::connect(action, &QAction::triggered, receiver, run);
+        action->setEnabled(true);
+    }
+}
+
+// The exchange on the page "Interaktiv": buttons and list above the sub-pages, the plan's
+// page on "Info", the help on "Hilfe".
+void installPlanExchange(MainWindow& main)
+{
+    QWidget* interactive = main.pageContainer(QString::fromLatin1(KalveraPages::Interaktiv));
+    auto* box = interactive ? qobject_cast<QBoxLayout*>(interactive->layout()) : nullptr;
+    if (!box) return;
+    auto* panel = new PlanExchangePanel(interactive);
+    box->insertWidget(0, panel, 1);
+    panel->subPages = main.pageControl(QStringLiteral("PageControl9"));
+    if (panel->subPages) box->setStretchFactor(panel->subPages, 1);
+    if (QWidget* info = main.pageContainer(QString::fromLatin1(KalveraPages::InterInfo))) {
+        panel->webplan->setParent(info);
+        info->layout()->addWidget(panel->webplan);
+        panel->webplan->show();
+    }
+    if (QWidget* help = main.pageContainer(QString::fromLatin1(KalveraPages::InterHilfe))) {
+        auto* text = new QTextBrowser(help);
+        text->setObjectName(QStringLiteral("hilfeText"));
+        text->setHtml(planExchangeHelpText());
+        help->layout()->addWidget(text);
+    }
 }
 
 }  // namespace
@@ -112,6 +189,12 @@ void installPlanPages(MainWindow& main)
         });
         manage->setEnabled(true);
     }
+
+    // Plan files, the copy between users and the exchange.
+    connectPlanCommand(main, "ErnhrungsplneDatei1", plans, &exportPlansToFile);
+    connectPlanCommand(main, "DateiErnhrungsplne1", plans, &importPlansFromFile);
+    connectPlanCommand(main, "ErnhrungsplneBenutzer1", plans, &openPlanCopyDialog);
+    installPlanExchange(main);
 
     main.addStartupStep(MainWindow::StartupStep::PlanFoods, [plans] { plans->ladePLMEplan(); });
     main.addStartupStep(MainWindow::StartupStep::NutrientColumns,
