@@ -124,8 +124,8 @@ private slots:
         QCOMPARE(input()->dat_blut->text(), QStringLiteral("03.02.2024"));
         QCOMPARE(input()->ComboBox1->count(), 1);
         QCOMPARE(pages->shownDate(), QStringLiteral("03.02.2024"));
-        QCOMPARE(db_getcount(db->db(), "SELECT HB FROM Blutprotokoll WHERE uid=?", {anna.toLongLong()}), QStringLiteral("12.5"));
-        QCOMPARE(db_getcount(db->db(), "SELECT COUNT(*) FROM Blutprotokoll WHERE CHOL IS NULL"), QStringLiteral("1"));
+        QCOMPARE(db_getcount(db->db(), "SELECT \"HB\" FROM Blutprotokoll WHERE uid=?", {anna.toLongLong()}), QStringLiteral("12.5"));
+        QCOMPARE(db_getcount(db->db(), "SELECT COUNT(*) FROM Blutprotokoll WHERE \"CHOL\" IS NULL"), QStringLiteral("1"));
 
         // The same date again asks; No keeps the stored test, Yes replaces it.
         msgs->clear();
@@ -134,10 +134,10 @@ private slots:
         save("03.02.2024");
         QCOMPARE(msgs->questions, QStringList{"Es wurde schon ein Blutbild zu dem Datum \"03.02.2024\" gespeichert. Überschreiben?"});
         QVERIFY(msgs->infos.isEmpty());
-        QCOMPARE(db_getcount(db->db(), "SELECT HB FROM Blutprotokoll WHERE uid=?", {anna.toLongLong()}), QStringLiteral("12.5"));
+        QCOMPARE(db_getcount(db->db(), "SELECT \"HB\" FROM Blutprotokoll WHERE uid=?", {anna.toLongLong()}), QStringLiteral("12.5"));
         save("03.02.2024");
         QCOMPARE(rows(anna), 1);
-        QCOMPARE(db_getcount(db->db(), "SELECT HB FROM Blutprotokoll WHERE uid=?", {anna.toLongLong()}), QStringLiteral("14"));
+        QCOMPARE(db_getcount(db->db(), "SELECT \"HB\" FROM Blutprotokoll WHERE uid=?", {anna.toLongLong()}), QStringLiteral("14"));
 
         // A value that is no number: the message names it, nothing is written, no success.
         msgs->clear();
@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(msgs->errors.size(), 1);
         QVERIFY(msgs->errors.first().contains(QStringLiteral("Leukozyten (Tsd/µl)")));
         QVERIFY(msgs->infos.isEmpty());
-        QCOMPARE(db_getcount(db->db(), "SELECT LEU FROM Blutprotokoll WHERE uid=?", {anna.toLongLong()}), QStringLiteral("5"));
+        QCOMPARE(db_getcount(db->db(), "SELECT \"LEU\" FROM Blutprotokoll WHERE uid=?", {anna.toLongLong()}), QStringLiteral("5"));
 
         // Dates: empty and wrong ones are refused.
         msgs->clear();

@@ -37,7 +37,7 @@ private slots:
                  "(2, 'Hämoglobin', 'g/dl', 13.5, 17.5, 2, ' hb ', 11.6, 15.5),"
                  "(3, 'HDL-Cholesterin', 'mg/dl', 40, NULL, 3, 'HDL', 50, NULL),"
                  "(4, 'Cholesterin gesamt', 'mg/dl', 0, 200, 4, 'CHOL', NULL, NULL),"
-                 "(5, 'Böse', 'x', 0, 1, 5, 'HB\"; DROP TABLE US_ALL; --', NULL, NULL),"
+                 "(5, 'Böse', 'x', 0, 1, 5, 'HB\" OR 1', NULL, NULL),"
                  "(6, 'Benutzer', 'x', 0, 1, 6, 'uid', NULL, NULL),"
                  "(7, 'Ohne Spalte', 'x', 0, 1, 7, 'NOPE', NULL, NULL)");
         set = BloodValueSet::load(db->db());

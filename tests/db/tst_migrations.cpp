@@ -229,8 +229,7 @@ private Q_SLOTS:
         }
         t.exec("INSERT INTO US_LM (uid, NDB_NO) VALUES (?, '390001'), (?, '390002')", {uid, uid});
         // The second food cannot be removed: the merge stops there.
-        t.exec("CREATE TRIGGER refuse BEFORE DELETE ON ABBREV WHEN old.NDB_NO='390002' "
-               "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
+        t.failWhen("DELETE", "ABBREV", "OLD.NDB_NO='390002'", "gesperrt");
         CountingProgress progress;
         migrateFoodTable(t.db(), progress);
         const QSqlDatabase db = t.db();
