@@ -1,6 +1,6 @@
 #include "widgets/TOstListview.h"
 
-#include "app/Spreadsheet.h"
+#include "core/Spreadsheet.h"
 #include "db/DatabaseFiles.h"
 #include "db/Platform.h"
 #include "db/Values.h"

@@ -7,7 +7,7 @@
 #include "ServerProcess.h"
 #include "TestHttpServer.h"
 
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "online/Network.h"
 #include "plans/PlanSharing.h"
 #include "plans/Plans.h"

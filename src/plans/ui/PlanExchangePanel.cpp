@@ -1,10 +1,10 @@
 #include "plans/ui/PlanExchangePanel.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "db/Platform.h"
 #include "food/ui/FoodUiServices.h"
 #include "online/PlanExchange.h"
-#include "online/ui/SafeHtmlView.h"
+#include "widgets/SafeHtmlView.h"
 #include "plans/PlanSharing.h"
 #include "plans/ui/PlanPages.h"
 #include "users/KalveraUser.h"
