@@ -10,7 +10,7 @@
 #include "widgets/ModalRunner.h"
 #include "food/ui/FoodUiServices.h"
 #include "widgets/SafeHtmlView.h"
-#include "plans/PlanSharing.h"
+#include "online/PlanPublishing.h"
 #include "plans/Plans.h"
 #include "plans/ui/PlanCopyDialog.h"
 #include "plans/ui/PlanExchangePanel.h"

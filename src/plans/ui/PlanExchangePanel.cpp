@@ -5,7 +5,7 @@
 #include "food/ui/FoodUiServices.h"
 #include "online/PlanExchange.h"
 #include "widgets/SafeHtmlView.h"
-#include "plans/PlanSharing.h"
+#include "online/PlanPublishing.h"
 #include "plans/ui/PlanPages.h"
 #include "users/KalveraUser.h"
 #include "widgets/TOstListview.h"

@@ -9,7 +9,7 @@
 
 #include "core/Paths.h"
 #include "online/Network.h"
-#include "plans/PlanSharing.h"
+#include "online/PlanPublishing.h"
 #include "plans/Plans.h"
 
 #include <QTemporaryDir>
