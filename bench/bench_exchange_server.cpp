@@ -6,7 +6,7 @@
 // clients share one address here.
 #include "TestSupport.h"
 
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "online/Network.h"
 #include "online/PlanExchange.h"
 

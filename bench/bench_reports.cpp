@@ -4,7 +4,7 @@
 // with and without the picture of bars and pie.
 #include "TestSupport.h"
 
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "day/DayCalculation.h"
 #include "day/ui/NutrientSumPanel.h"
 #include "db/DataRoutines.h"

@@ -1,6 +1,6 @@
 #include "app/DatabaseCommand.h"
 
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "db/Database.h"
 #include "db/DatabaseCopy.h"
 #include "db/Platform.h"

@@ -1,6 +1,6 @@
 #include "app/DatabaseMenuCommands.h"
 
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "db/DataReset.h"
 #include "db/DataRoutines.h"
 #include "db/Database.h"

@@ -1,6 +1,6 @@
 #include "app/SupportReport.h"
 
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "db/DataRoutines.h"
 #include "db/EngineInfo.h"
 #include "users/KalveraUser.h"

@@ -3,7 +3,7 @@
 // range (a woman's values against the women's bounds where they differ), the points of the
 // range chart, absolute or in per cent of the upper bound, and the rows of the analysis report.
 #include "blood/BloodValues.h"
-#include "reports/ReportHtml.h"
+#include "core/ReportHtml.h"
 
 #include <QList>
 #include <QString>

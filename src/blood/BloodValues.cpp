@@ -1,6 +1,6 @@
 #include "blood/BloodValues.h"
 
-#include "app/TextRoutines.h"
+#include "core/TextRoutines.h"
 #include "db/Database.h"
 #include "db/Values.h"
 

@@ -1,6 +1,6 @@
 #include "day/DayCalculation.h"
 
-#include "app/Lookups.h"
+#include "core/Lookups.h"
 #include "day/DayCalculationInternal.h"
 #include "db/DataRoutines.h"
 #include "db/Database.h"

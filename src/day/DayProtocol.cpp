@@ -1,7 +1,7 @@
 #include "day/DayProtocol.h"
 
-#include "app/Lookups.h"
-#include "app/TextRoutines.h"
+#include "core/Lookups.h"
+#include "core/TextRoutines.h"
 #include "db/DataRoutines.h"
 #include "db/Database.h"
 #include "db/Scramble.h"
@@ -61,20 +61,6 @@ AmountInput parseAmount(const QString& text)
     in.ok = true;
     in.value = v == 0.0 ? 0.0 : v;
     return in;
-}
-
-QString normalizeTimeText(const QString& text)
-{
-    static const QRegularExpression re(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2}))?$"));
-    const auto m = re.match(text.trimmed());
-    if (!m.hasMatch()) return {};
-    const QTime t(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).isEmpty() ? 0 : m.captured(3).toInt());
-    return t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : QString();
-}
-
-QString invalidTimeMessage()
-{
-    return QStringLiteral("Sie haben eine ungültige Zeit angegeben! Format: HH:MM:SS oder HH:MM");
 }
 
 // ---- Days ----

@@ -3,6 +3,7 @@
 // and the entries of a day (DAY_LM). Dates are "dd.mm.yyyy" on this interface and ISO text
 // in the tables; user and day numbers are passed as text, as everywhere in the program.
 // All routines work on the main connection; every value is a bound parameter.
+#include "core/TextRoutines.h"
 #include "day/DayCalculation.h"
 
 #include <QList>
@@ -19,12 +20,6 @@ struct AmountInput {
     QString error;
 };
 AmountInput parseAmount(const QString& text);
-
-// A time of day "H:MM" or "H:MM:SS" in the stored form "HH:mm:ss" (which sorts as text);
-// empty when the text is not a time.
-QString normalizeTimeText(const QString& text);
-// The message for a time that is not one.
-QString invalidTimeMessage();
 
 // ---- Days ----
 

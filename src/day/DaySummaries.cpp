@@ -1,6 +1,6 @@
 #include "day/DaySummaries.h"
 
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "db/DataRoutines.h"
 #include "db/Values.h"
 

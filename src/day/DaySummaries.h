@@ -4,7 +4,7 @@
 // the worksheets exported from it, and the averages of every active nutrient over a period,
 // per calendar day and per protocolled day. Reads DAY_ALL and DAY_SUM only, in a single
 // statement each, with every value bound.
-#include "app/Spreadsheet.h"
+#include "core/Spreadsheet.h"
 #include "db/Platform.h"
 #include "food/Nutrients.h"
 

@@ -1,7 +1,6 @@
 #include "day/Portions.h"
 
-#include "app/TextRoutines.h"
-#include "day/GaugeGeometry.h"
+#include "core/TextRoutines.h"
 #include "db/DataRoutines.h"
 #include "db/Database.h"
 #include "db/Values.h"

@@ -1,6 +1,5 @@
 #include "db/Migrations.h"
 
-#include "app/TextRoutines.h"
 #include "db/DataRoutines.h"
 #include "db/Schema.h"
 #include "db/Scramble.h"

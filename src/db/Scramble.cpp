@@ -1,5 +1,7 @@
 #include "db/Scramble.h"
 
+#include <QStringList>
+
 #include <array>
 
 namespace {
@@ -74,4 +76,16 @@ QString decodiere(const QString& text)
     const QString t = text.trimmed();
     if (t.size() <= 6) return QString();
     return decodierenorm(t.mid(6));
+}
+
+QString cleanName(const QString& text)
+{
+    static const QStringList patterns = {
+        QStringLiteral("\""), QStringLiteral("%"), QStringLiteral("="), QStringLiteral("?"),
+        QStringLiteral("&"), QStringLiteral("/"), QStringLiteral("_"), QStringLiteral("ABBREV"),
+        QStringLiteral("_NUT_DATA"), QStringLiteral("\u00B0"), QStringLiteral("^"), QStringLiteral("\\"),
+        QStringLiteral("|"), QStringLiteral(","), QStringLiteral("'")};
+    QString out = text;
+    for (const QString& p : patterns) out.remove(p, Qt::CaseInsensitive);
+    return out.trimmed();
 }

@@ -18,6 +18,10 @@ QString codiereFree(const QString& text);
 QString decodiere(const QString& text);      // drops the first six characters unseen
 QString decodierenorm(const QString& text);
 
+// Removes the characters and words that names must not contain (table names among them),
+// then trims; every name passes here before it is stored.
+QString cleanName(const QString& text);
+
 // The two alphabets (76 characters each, position k pairs with position k).
 const QString& plainAlphabet();
 const QString& scrambledAlphabet();

@@ -126,6 +126,15 @@ double round2(double value)
 
 QString round2Text(double value) { return numberText(round2(value)); }
 
+int roundHalfEven(double value)
+{
+    if (!std::isfinite(value)) return 0;
+    const double r = value - std::floor(value) == 0.5 ? 2.0 * std::round(value / 2.0) : std::round(value);
+    if (r > 2147483647.0) return 2147483647;
+    if (r < -2147483647.0) return -2147483647;
+    return int(r);
+}
+
 QString formatValue(const QString& numberText)
 {
     QString t = numberText;

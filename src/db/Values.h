@@ -26,5 +26,8 @@ int toInt(const QString& text);                  // "" -> 0; raises ConversionEr
 bool isNumeric(const QString& text);             // standard number syntax
 double round2(double value);                     // two decimals, halves to the even hundredth
 QString round2Text(double value);                // round2 in its shortest decimal form
+// Rounds to a whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4); beyond the
+// range of int the nearest limit, not a number 0.
+int roundHalfEven(double value);
 QString numberText(double value);                // shortest decimal form, "." as separator
 QString translateHeader(const QString& column);

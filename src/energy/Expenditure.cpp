@@ -1,6 +1,6 @@
 #include "energy/Expenditure.h"
 
-#include "app/TextRoutines.h"
+#include "core/TextRoutines.h"
 #include "day/Recalculation.h"
 #include "db/Database.h"
 #include "db/Values.h"

@@ -1,6 +1,5 @@
 #include "food/Dishes.h"
 
-#include "app/TextRoutines.h"
 #include "db/Database.h"
 #include "db/Platform.h"
 #include "db/Scramble.h"

@@ -1,8 +1,8 @@
 #include "food/ExpFile.h"
 
-#include "app/Archive.h"
-#include "app/Spreadsheet.h"
-#include "app/TextRoutines.h"
+#include "core/Archive.h"
+#include "core/Spreadsheet.h"
+#include "core/TextRoutines.h"
 #include "db/DataRoutines.h"
 #include "db/Database.h"
 #include "db/Scramble.h"

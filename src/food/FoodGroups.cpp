@@ -1,6 +1,6 @@
 #include "food/FoodGroups.h"
 
-#include "app/TextRoutines.h"
+#include "db/Scramble.h"
 #include "db/Database.h"
 #include "db/Platform.h"
 

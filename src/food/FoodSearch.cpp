@@ -1,6 +1,6 @@
 #include "food/FoodSearch.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "db/Database.h"
 #include "db/Scramble.h"
 #include "db/SearchKey.h"

@@ -6,7 +6,7 @@
 // whole recipe; day and plan values are their stored sums (DAY_SUM, EP_SUM), shown as they
 // are. Zero values can be hidden.
 #include "food/Nutrients.h"
-#include "reports/ReportHtml.h"
+#include "core/ReportHtml.h"
 
 #include <QImage>
 #include <QList>

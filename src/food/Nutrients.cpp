@@ -1,6 +1,6 @@
 #include "food/Nutrients.h"
 
-#include "app/TextRoutines.h"
+#include "core/TextRoutines.h"
 #include "db/DataRoutines.h"
 #include "db/Database.h"
 #include "db/Platform.h"

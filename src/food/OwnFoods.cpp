@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/TextRoutines.h"
+#include "core/TextRoutines.h"
 #include "db/DataRoutines.h"
 #include "db/Database.h"
 #include "db/Platform.h"

@@ -2,7 +2,7 @@
 // Own foods of a user: the value editor rows, the plausibility check, saving, changing and
 // deleting, food numbers, and the spreadsheet export. Own foods are ordinary catalogue rows
 // (ABBREV, FOOD_DES, NUT_DATA) carrying the owner's uid. Messages go through messages().
-#include "app/Spreadsheet.h"
+#include "core/Spreadsheet.h"
 #include "db/DataRoutines.h"
 #include "food/Nutrients.h"
 

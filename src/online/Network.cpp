@@ -1,6 +1,6 @@
 #include "online/Network.h"
 
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "db/Platform.h"
 #include "online/Versions.h"
 #include "users/KalveraUser.h"

@@ -1,8 +1,7 @@
 #include "online/PlanExchange.h"
 
-#include "app/Settings.h"
-#include "app/TextRoutines.h"
-#include "day/DayProtocol.h"
+#include "core/Settings.h"
+#include "core/TextRoutines.h"
 #include "online/Network.h"
 #include "users/KalveraUser.h"
 

@@ -1,7 +1,7 @@
 #include "online/UpdateDownload.h"
 
-#include "app/Archive.h"
-#include "app/Paths.h"
+#include "core/Archive.h"
+#include "core/Paths.h"
 #include "db/DataRoutines.h"
 #include "online/Versions.h"
 

@@ -1,6 +1,6 @@
 #include "online/UpdateManifest.h"
 
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "online/Versions.h"
 
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #include "plans/PlanFile.h"
 
-#include "app/Spreadsheet.h"
+#include "core/Spreadsheet.h"
 #include "day/DayProtocol.h"
 #include "db/DataRoutines.h"
 #include "db/Database.h"

@@ -1,6 +1,6 @@
 #include "plans/PlanPhotos.h"
 
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "db/DataRoutines.h"
 #include "db/Database.h"
 #include "users/UserManagement.h"

@@ -1,6 +1,6 @@
 #include "plans/Plans.h"
 
-#include "app/TextRoutines.h"
+#include "core/TextRoutines.h"
 #include "day/DayCalculation.h"
 #include "day/DayProtocol.h"
 #include "db/DataRoutines.h"

@@ -1,7 +1,7 @@
 #include "release/ReleaseBuilder.h"
 
-#include "app/Archive.h"
-#include "app/Paths.h"
+#include "core/Archive.h"
+#include "core/Paths.h"
 #include "online/UpdateDownload.h"
 #include "online/Versions.h"
 #include "updater/Updater.h"

@@ -1,6 +1,6 @@
 #include "reports/BodyCheckReport.h"
 
-#include "app/TextRoutines.h"
+#include "core/TextRoutines.h"
 #include "db/Values.h"
 #include "users/BodyMetrics.h"
 

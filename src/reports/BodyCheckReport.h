@@ -5,7 +5,7 @@
 // table. Placeholders are found in any letter case; values from data are escaped, the
 // template itself stays raw HTML.
 #include "day/BodyCheck.h"
-#include "reports/ReportHtml.h"
+#include "core/ReportHtml.h"
 
 #include <QList>
 #include <QPair>

@@ -1,6 +1,6 @@
 #include "reports/ReportBuilders.h"
 
-#include "app/TextRoutines.h"
+#include "core/TextRoutines.h"
 #include "db/Values.h"
 #include "food/Nutrients.h"
 

@@ -4,7 +4,7 @@
 // prints (one chart, or the weight and body-fat charts), nutrition plans, the blood value
 // analysis and the template preview. Pictures are passed as local files and linked as file
 // URLs; the pages that own the charts write them first.
-#include "reports/ReportHtml.h"
+#include "core/ReportHtml.h"
 
 #include <QList>
 #include <QString>

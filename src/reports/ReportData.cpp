@@ -1,8 +1,8 @@
 #include "reports/ReportData.h"
 
-#include "app/Paths.h"
-#include "app/Settings.h"
-#include "app/Startup.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
+#include "core/Startup.h"
 #include "day/DayProtocol.h"
 #include "db/Database.h"
 #include "db/Platform.h"

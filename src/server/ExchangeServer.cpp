@@ -1,8 +1,8 @@
 #include "server/ExchangeServer.h"
 
-#include "app/IniFile.h"
-#include "app/Paths.h"
-#include "day/DayProtocol.h"
+#include "core/IniFile.h"
+#include "core/Paths.h"
+#include "core/TextRoutines.h"
 #include "db/Database.h"
 #include "online/PlanExchange.h"
 #include "online/UpdateManifest.h"

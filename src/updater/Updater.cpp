@@ -1,7 +1,7 @@
 #include "updater/Updater.h"
 
-#include "app/Archive.h"
-#include "app/Paths.h"
+#include "core/Archive.h"
+#include "core/Paths.h"
 #include "db/Platform.h"
 #include "online/UpdateDownload.h"
 

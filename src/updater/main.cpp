@@ -1,9 +1,9 @@
 // The update program: "update extract" applies a downloaded update (see updater/Updater.h);
 // with any other argument, or none, it ends at once without changes.
-#include "app/Paths.h"
-#include "app/Settings.h"
-#include "app/Startup.h"
-#include "app/ui/MessageBoxes.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
+#include "core/Startup.h"
+#include "widgets/MessageBoxes.h"
 #include "db/Database.h"
 #include "updater/Updater.h"
 #include "updater/ui/UpdaterWindow.h"

@@ -1,6 +1,6 @@
 #include "users/DietTargets.h"
 
-#include "app/TextRoutines.h"
+#include "db/Scramble.h"
 #include "db/Database.h"
 #include "db/DataRoutines.h"
 #include "db/Platform.h"

@@ -1,6 +1,6 @@
 #include "users/KalveraUser.h"
 
-#include "app/AppEvents.h"
+#include "core/AppEvents.h"
 #include "db/Database.h"
 #include "db/Platform.h"
 #include "db/Values.h"

@@ -1,7 +1,8 @@
 #include "users/UserManagement.h"
 
-#include "app/Paths.h"
-#include "app/TextRoutines.h"
+#include "core/Paths.h"
+#include "core/TextRoutines.h"
+#include "db/Scramble.h"
 #include "db/Database.h"
 #include "db/DataRoutines.h"
 #include "db/DatabaseFiles.h"

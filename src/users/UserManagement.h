@@ -2,7 +2,7 @@
 // User management: creating, changing, searching and deleting users, their photos in the
 // folder "kbilder", choosing the user of the main window, and the customer workbook.
 // Messages go through messages(); every entered or imported value is a bound parameter.
-#include "app/Spreadsheet.h"
+#include "core/Spreadsheet.h"
 #include "db/Platform.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "widgets/THelpPopUp.h"
 
-#include "app/HelpTexts.h"
+#include "core/HelpTexts.h"
 
 #include <QLabel>
 #include <QScreen>

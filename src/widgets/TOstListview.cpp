@@ -1,47 +1,20 @@
 #include "widgets/TOstListview.h"
 
-#include "app/Spreadsheet.h"
-#include "db/DatabaseFiles.h"
-#include "db/Platform.h"
 #include "db/Values.h"
 
 #include <QAbstractButton>
-#include <QCollator>
-#include <QCoreApplication>
-#include <QDesktopServices>
-#include <QFile>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QHelpEvent>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProgressBar>
 #include <QResizeEvent>
-#include <QSaveFile>
-#include <QSet>
 #include <QStyledItemDelegate>
-#include <QTextStream>
 #include <QToolTip>
-#include <QUrl>
 
 #include <algorithm>
-#include <optional>
 
 namespace {
-
-bool g_sortAscending = true;
-
-class DesktopOpener final : public IDocumentOpener {
-public:
-    bool open(const QString& fileName) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(fileName)); }
-};
-
-IDocumentOpener* g_opener = nullptr;
 
 // Draws the cell, then its right and bottom grid line.
 class GridDelegate final : public QStyledItemDelegate {
@@ -58,83 +31,13 @@ public:
     }
 };
 
-// Sorting: case-insensitive, German collation for texts.
-QCollator& textCollator()
-{
-    static QCollator c = [] {
-        QCollator col(QLocale(QLocale::German, QLocale::Germany));
-        col.setCaseSensitivity(Qt::CaseInsensitive);
-        return col;
-    }();
-    return c;
-}
-
-enum CellClass { EmptyCell = 0, NumberCell = 1, TextCell = 2 };
-
-struct SortKey {
-    CellClass cls;
-    double number = 0;
-    std::optional<QCollatorSortKey> text;
-};
-
-SortKey sortKeyOf(const QString& cell)
-{
-    const QString t = cell.trimmed();
-    if (t.isEmpty()) return {EmptyCell};
-    if (isNumeric(t)) {
-        bool ok = false;
-        const double v = QLocale::c().toDouble(t, &ok);
-        if (ok) return {NumberCell, v};
-    }
-    return {TextCell, 0, textCollator().sortKey(t)};
-}
-
-bool keyLess(const SortKey& a, const SortKey& b)
-{
-    if (a.cls != b.cls) return a.cls < b.cls;
-    if (a.cls == NumberCell) return a.number < b.number;
-    if (a.cls == TextCell) return a.text->compare(*b.text) < 0;
-    return false;
-}
-
-QString replaceExtension(const QString& fileName, const QString& extension)
-{
-    const QFileInfo fi(fileName);
-    const QString name = fi.fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString base = dot > 0 ? name.left(dot) : name;
-    return fileName.left(fileName.size() - name.size()) + base + extension;
-}
-
-// The lists hold customer data: what they write is readable by its owner only.
-bool writeFileAtomically(const QString& fileName, const QByteArray& bytes, QString* error)
-{
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(ownerOnlyPermissions()) || f.write(bytes) != bytes.size() ||
-        !f.commit()) {
-        if (error)
-            *error = QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden: %2").arg(fileName, f.errorString());
-        return false;
-    }
-    restrictToOwner(fileName);
-    return true;
-}
-
 }  // namespace
-
-IDocumentOpener& documentOpener()
-{
-    static DesktopOpener desktop;
-    return g_opener ? *g_opener : desktop;
-}
-
-void setDocumentOpener(IDocumentOpener* opener) { g_opener = opener; }
 
 // ---------------------------------------------------------------------------------------
 
 TOstListview::TOstListview(QWidget* parent) : QTreeWidget(parent)
 {
-    g_sortAscending = true;
+    setSortAscending(true);
     setColumnCount(0);
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -162,9 +65,6 @@ TOstListview::TOstListview(QWidget* parent) : QTreeWidget(parent)
 }
 
 TOstListview::~TOstListview() = default;
-
-bool TOstListview::sortAscending() { return g_sortAscending; }
-void TOstListview::setSortAscending(bool ascending) { g_sortAscending = ascending; }
 
 QLabel* TOstListview::CountLabel() const { return m_countLabel.data(); }
 
@@ -386,81 +286,6 @@ bool TOstListview::eventFilter(QObject* watched, QEvent* event)
     return QTreeWidget::eventFilter(watched, event);
 }
 
-// --- sorting ----------------------------------------------------------------------------
-
-void TOstListview::sortByColumn(int column)
-{
-    if (column < 0 || column >= std::max(1, columnCount())) return;
-    if (column == m_sortColumn)
-        g_sortAscending = !g_sortAscending;
-    else
-        m_sortColumn = column;
-    sortRows(column, g_sortAscending);
-}
-
-void TOstListview::setSortIndicatorFor(int column, bool ascending)
-{
-    header()->setSortIndicatorShown(true);
-    header()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-}
-
-void TOstListview::replaceRows(const QList<QTreeWidgetItem*>& rows)
-{
-    QTreeWidgetItem* current = currentItem();
-    const QList<QTreeWidgetItem*> selected = selectedItems();
-    const bool blocked = blockSignals(true);
-    invisibleRootItem()->takeChildren();
-    addTopLevelItems(rows);
-    if (current) setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
-    for (QTreeWidgetItem* it : selected) it->setSelected(true);
-    blockSignals(blocked);
-}
-
-void TOstListview::sortRows(int column, bool ascending)
-{
-    const int n = count();
-    if (n < 2 || column < 0) {
-        if (column >= 0 && column < columnCount()) setSortIndicatorFor(column, ascending);
-        return;
-    }
-    QList<QTreeWidgetItem*> items;
-    std::vector<SortKey> keys;
-    items.reserve(n);
-    keys.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) {
-        QTreeWidgetItem* it = topLevelItem(i);
-        items << it;
-        keys.push_back(sortKeyOf(it->text(column)));
-    }
-    std::vector<int> order(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) order[size_t(i)] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return ascending ? keyLess(keys[size_t(a)], keys[size_t(b)]) : keyLess(keys[size_t(b)], keys[size_t(a)]);
-    });
-    QList<QTreeWidgetItem*> sorted;
-    sorted.reserve(n);
-    for (int i : order) sorted << items.at(i);
-    replaceRows(sorted);
-    if (column < columnCount()) setSortIndicatorFor(column, ascending);
-}
-
-void TOstListview::sortByColumnNumeric(int subItem)
-{
-    const int column = subItem < 0 ? 0 : subItem + 1;
-    const int n = count();
-    std::vector<std::pair<int, QTreeWidgetItem*>> rows;
-    rows.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) {
-        QTreeWidgetItem* it = topLevelItem(i);
-        rows.emplace_back(toInt(it->text(column)), it);  // raises before anything moves
-    }
-    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    QList<QTreeWidgetItem*> sorted;
-    sorted.reserve(n);
-    for (const auto& r : rows) sorted << r.second;
-    replaceRows(sorted);
-}
-
 // --- row ids ----------------------------------------------------------------------------
 
 QString TOstListview::get_IDSTR(int index) const
@@ -610,253 +435,6 @@ void TOstListview::jumbToBottom()
 void TOstListview::jumbToTop()
 {
     if (!isEmpty()) scrollToItem(topLevelItem(0));
-}
-
-// --- column captions file ---------------------------------------------------------------
-
-bool TOstListview::saveColCaptions(const QString& fileName) const
-{
-    QByteArray bytes;
-    for (const QString& h : headers()) bytes += h.toUtf8() + '\n';
-    QString error;
-    if (!writeFileAtomically(replaceExtension(fileName, QStringLiteral(".col")), bytes, &error)) {
-        messages().error(error);
-        return false;
-    }
-    return true;
-}
-
-void TOstListview::loadColCaptions(const QString& fileName)
-{
-    QFile f(replaceExtension(fileName, QStringLiteral(".col")));
-    if (!f.open(QIODevice::ReadOnly)) return;
-    QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // after the last line break
-    for (int i = 0; i < columnCount() && i < lines.size(); ++i) {
-        QString line = lines.at(i);
-        if (line.endsWith(u'\r')) line.chop(1);
-        headerItem()->setText(i, line);
-    }
-}
-
-// --- HTML -------------------------------------------------------------------------------
-
-QString TOstListview::getAsHTML(const QString& fileName, int firstColumn, bool header, int columnCount) const
-{
-    const int f = std::max(0, firstColumn);
-    const int n = columnCount < 0 ? this->columnCount() : columnCount;
-    QStringList lines;
-    lines << QStringLiteral(R"(<table border="1" cellspacing="1" style="border-collapse: collapse" width="99%">)");
-    if (header) {
-        lines << QStringLiteral(R"(<tr class="header">)");
-        for (int i = f; i < n && i < this->columnCount(); ++i)
-            lines << QStringLiteral("<td>") + headerItem()->text(i).toHtmlEscaped() + QStringLiteral("</td>");
-        lines << QStringLiteral("</tr>");
-    }
-    QSet<int> savedImages;
-    const QFileInfo target(fileName);
-    for (int r = 0; r < count(); ++r) {
-        const QTreeWidgetItem* it = topLevelItem(r);
-        lines << QStringLiteral("<tr>");
-        if (f == 0) {
-            QString img;
-            const QVariant imageIndex = it->data(0, ListRole::ImageIndex);
-            if (!m_smallImages.isEmpty() && imageIndex.isValid() && !fileName.isEmpty()) {
-                const int k = imageIndex.toInt();
-                if (k >= 0 && k < m_smallImages.size()) {
-                    const QString picture =
-                        target.absolutePath() + u'/' + target.completeBaseName() + QStringLiteral("_img%1.bmp").arg(k);
-                    if (!savedImages.contains(k)) {
-                        m_smallImages.at(k).pixmap(16, 16).save(picture, "BMP");
-                        savedImages.insert(k);
-                    }
-                    img = QStringLiteral("<img src=\"") + QUrl::fromLocalFile(picture).toString().toHtmlEscaped() +
-                          QStringLiteral("\" border=\"0\">");
-                }
-            }
-            lines << QStringLiteral("<td>") + img + it->text(0).toHtmlEscaped() + QStringLiteral("</td>");
-        }
-        // Sub-item j sits in column j + 1.
-        for (int j = std::max(f - 1, 0); j <= n - 2 && j + 1 < it->columnCount(); ++j)
-            lines << QStringLiteral("<td>") + it->text(j + 1).toHtmlEscaped() + QStringLiteral("</td>");
-        lines << QStringLiteral("</tr>");
-    }
-    lines << QStringLiteral("</table>");
-    return lines.join(u'\n');
-}
-
-bool TOstListview::saveToHTML(const QString& fileName, int firstColumn, int columnCount) const
-{
-    const QString target = replaceExtension(fileName, QStringLiteral(".htm"));
-    QString error;
-    if (!writeFileAtomically(target, getAsHTML(target, firstColumn, true, columnCount).toUtf8(), &error)) {
-        messages().error(error);
-        return false;
-    }
-    return true;
-}
-
-// --- spreadsheets -----------------------------------------------------------------------
-
-QList<QStringList> TOstListview::sheetRows() const
-{
-    const int n = columnCount();
-    QList<QStringList> rows;
-    rows.reserve(count() + 2);
-    QStringList head = headers();
-    head << QString();  // the appended empty column
-    rows << head;
-    for (int r = 0; r < count(); ++r) {
-        const QTreeWidgetItem* it = topLevelItem(r);
-        QStringList cells;
-        cells.reserve(n);
-        for (int c = 0; c < n; ++c) cells << it->text(c);
-        rows << cells;
-    }
-    // The appended empty row: a caption and one sub-item for every column.
-    QStringList last;
-    for (int c = 0; c <= n; ++c) last << QString();
-    rows << last;
-    return rows;
-}
-
-bool TOstListview::SaveToXLS(const QString& fileName)
-{
-    QString error;
-    if (!writeWorksheet(fileName, sheetRows(), SheetNumbers::WholeNumbers, &error)) {
-        messages().error(error);
-        return false;
-    }
-    return true;
-}
-
-bool TOstListview::SaveToXLSandExec(const QString& fileName)
-{
-    if (!SaveToXLS(fileName)) return false;
-    if (!documentOpener().open(QFileInfo(fileName).absoluteFilePath())) {
-        messages().error(QStringLiteral("Die Datei „%1“ wurde gespeichert, konnte aber nicht geöffnet werden. "
-                                        "Ist ein Tabellenprogramm installiert?")
-                             .arg(fileName));
-        return false;
-    }
-    return true;
-}
-
-bool TOstListview::LoadXLS(const QString& fileName, QProgressBar* progress)
-{
-    SheetRows rows;
-    QString error;
-    if (!readWorksheet(fileName, rows, &error)) {
-        messages().error(error);
-        return false;
-    }
-    if (progress) progress->setMaximum(int(rows.size()));
-    int cells = 0;
-    for (int r = 0; r < rows.size(); ++r) {
-        const QStringList& sheetRow = rows.at(r);
-        while (columnCount() < sheetRow.size() + 1) addColumn(QString());
-        QStringList texts;
-        texts.reserve(sheetRow.size() + 1);
-        texts << QString();
-        for (const QString& cell : sheetRow) {
-            texts << cell.trimmed();
-            if (++cells > 99) {
-                cells = 0;
-                if (progress) progress->setValue(r + 1);
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            }
-        }
-        auto* it = new QTreeWidgetItem(texts);
-        if (m_checkboxes) it->setCheckState(0, Qt::Unchecked);
-        addTopLevelItem(it);
-    }
-    if (progress) progress->reset();
-    refreshCountLabel();
-    return true;
-}
-
-// --- whole content ----------------------------------------------------------------------
-
-bool TOstListview::save() { return SaveListViewToFile(m_fileName); }
-bool TOstListview::load() { return LoadListViewToFile(m_fileName); }
-
-bool TOstListview::SaveListViewToFile(const QString& fileName) const
-{
-    if (fileName.isEmpty()) {
-        messages().error(QStringLiteral("Für die Liste ist kein Dateiname angegeben."));
-        return false;
-    }
-    QJsonArray columns;
-    for (int i = 0; i < columnCount(); ++i)
-        columns.append(QJsonObject{{QStringLiteral("header"), headerItem()->text(i)},
-                                   {QStringLiteral("width"), columnWidth(i)}});
-    QJsonArray rows;
-    for (int r = 0; r < count(); ++r) {
-        const QTreeWidgetItem* it = topLevelItem(r);
-        QJsonArray cells;
-        for (int c = 0; c < std::max(columnCount(), it->columnCount()); ++c) cells.append(it->text(c));
-        QJsonObject row{{QStringLiteral("cells"), cells}};
-        if (it->data(0, ListRole::Id).isValid()) row.insert(QStringLiteral("id"), it->data(0, ListRole::Id).toString());
-        if (it->data(0, ListRole::Id2).isValid()) row.insert(QStringLiteral("id2"), it->data(0, ListRole::Id2).toString());
-        if (it->data(0, Qt::CheckStateRole).isValid()) row.insert(QStringLiteral("check"), int(it->checkState(0)));
-        if (it->data(0, ListRole::ImageIndex).isValid())
-            row.insert(QStringLiteral("image"), it->data(0, ListRole::ImageIndex).toInt());
-        rows.append(row);
-    }
-    const QJsonObject doc{{QStringLiteral("format"), QStringLiteral("kalvera-list-1")},
-                          {QStringLiteral("columns"), columns},
-                          {QStringLiteral("rows"), rows}};
-    QString error;
-    if (!writeFileAtomically(fileName, QJsonDocument(doc).toJson(QJsonDocument::Compact), &error)) {
-        messages().error(error);
-        return false;
-    }
-    return true;
-}
-
-bool TOstListview::LoadListViewToFile(const QString& fileName)
-{
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        messages().error(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden.").arg(fileName));
-        return false;
-    }
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &parseError);
-    const QJsonObject o = doc.object();
-    if (parseError.error != QJsonParseError::NoError || o.value(QStringLiteral("format")).toString() != u"kalvera-list-1") {
-        messages().error(QStringLiteral("Die Datei „%1“ enthält keine gespeicherte Liste.").arg(fileName));
-        return false;
-    }
-    delAllColumns();
-    const QJsonArray columns = o.value(QStringLiteral("columns")).toArray();
-    for (const QJsonValue& c : columns) addColumn(c.toObject().value(QStringLiteral("header")).toString());
-    QList<QTreeWidgetItem*> items;
-    for (const QJsonValue& v : o.value(QStringLiteral("rows")).toArray()) {
-        const QJsonObject row = v.toObject();
-        QStringList texts;
-        for (const QJsonValue& c : row.value(QStringLiteral("cells")).toArray()) texts << c.toString();
-        auto* it = new QTreeWidgetItem(texts);
-        if (row.contains(QStringLiteral("id"))) it->setData(0, ListRole::Id, row.value(QStringLiteral("id")).toString());
-        if (row.contains(QStringLiteral("id2"))) it->setData(0, ListRole::Id2, row.value(QStringLiteral("id2")).toString());
-        if (row.contains(QStringLiteral("check")))
-            it->setCheckState(0, Qt::CheckState(row.value(QStringLiteral("check")).toInt()));
-        else if (m_checkboxes)
-            it->setCheckState(0, Qt::Unchecked);
-        const int image = row.value(QStringLiteral("image")).toInt(-1);
-        if (image >= 0 && image < m_smallImages.size()) {
-            it->setData(0, ListRole::ImageIndex, image);
-            it->setIcon(0, m_smallImages.at(image));
-        }
-        items << it;
-    }
-    addTopLevelItems(items);
-    for (int i = 0; i < columns.size() && i < columnCount(); ++i) {
-        const int w = columns.at(i).toObject().value(QStringLiteral("width")).toInt(-1);
-        if (w > 0) setColumnWidth(i, w);
-    }
-    refreshCountLabel();
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -2,12 +2,12 @@
 // the statement, the program goes on, nothing stays half done and typed input stays.
 #include "TestSupport.h"
 
-#include "app/Paths.h"
-#include "app/Settings.h"
-#include "app/Startup.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
+#include "core/Startup.h"
 #include "app/ui/KalveraApplication.h"
 #include "app/ui/MainWindow.h"
-#include "app/ui/StatusWindow.h"
+#include "widgets/StatusWindow.h"
 #include "db/DataRoutines.h"
 #include "db/Database.h"
 #include "widgets/TOstListview.h"

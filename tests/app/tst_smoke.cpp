@@ -1,7 +1,7 @@
 // The real program on a fresh copy of the shipped database: it comes up, and a second start
 // on the same program folder is refused.
 #include "TestSupport.h"
-#include "app/Startup.h"
+#include "core/Startup.h"
 #include "db/DatabaseFiles.h"
 
 #include <QFile>

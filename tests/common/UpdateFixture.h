@@ -2,7 +2,7 @@
 // A small signed update for the tests of the download, the updater and the server: the
 // program file, the change script and the members of files.upd, packed and signed as
 // kalvera-release does it, ready to be written into a folder or served by TestHttpServer.
-#include "app/Archive.h"
+#include "core/Archive.h"
 #include "online/UpdateManifest.h"
 
 #include <QMap>

@@ -4,7 +4,7 @@
 // a reversed period.
 #include "DayFixture.h"
 
-#include "app/Spreadsheet.h"
+#include "core/Spreadsheet.h"
 #include "day/BodyCheck.h"
 #include "day/BodyCheckChart.h"
 #include "day/DayCalculation.h"

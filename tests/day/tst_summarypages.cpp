@@ -4,10 +4,10 @@
 // nutrient chart. Dialogs run through a recording runner, files through recording doubles.
 #include "DayFixture.h"
 
-#include "app/Paths.h"
-#include "app/Settings.h"
-#include "app/Spreadsheet.h"
-#include "app/Startup.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
+#include "core/Spreadsheet.h"
+#include "core/Startup.h"
 #include "app/ui/MainWindow.h"
 #include "day/DayCalculation.h"
 #include "day/DayOverviewModel.h"
@@ -17,7 +17,7 @@
 #include "day/ui/DayInputPage.h"
 #include "day/ui/DayOverviewPage.h"
 #include "day/ui/DayPages.h"
-#include "day/ui/ModalRunner.h"
+#include "widgets/ModalRunner.h"
 #include "day/ui/NutrientSumPanel.h"
 #include "day/ui/SummaryPages.h"
 #include "db/Values.h"

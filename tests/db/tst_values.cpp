@@ -1,5 +1,5 @@
 // Value routines, scrambling and text routines.
-#include "app/TextRoutines.h"
+#include "core/TextRoutines.h"
 #include "db/Scramble.h"
 #include "db/Values.h"
 

@@ -2,8 +2,8 @@
 // files that are refused, and hostile content.
 #include "FoodFixture.h"
 
-#include "app/Archive.h"
-#include "app/Spreadsheet.h"
+#include "core/Archive.h"
+#include "core/Spreadsheet.h"
 #include "db/Scramble.h"
 #include "food/Dishes.h"
 #include "food/ExpFile.h"

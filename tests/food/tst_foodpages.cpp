@@ -3,8 +3,8 @@
 // the search, import and group dialogs, and the pages in the main window.
 #include "FoodFixture.h"
 
-#include "app/AppEvents.h"
-#include "app/Settings.h"
+#include "core/AppEvents.h"
+#include "core/Settings.h"
 #include "app/ui/MainWindow.h"
 #include "db/Scramble.h"
 #include "food/Dishes.h"

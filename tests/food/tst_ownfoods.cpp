@@ -2,7 +2,7 @@
 // checks, food groups and the spreadsheet of own foods.
 #include "FoodFixture.h"
 
-#include "app/TextRoutines.h"
+#include "core/TextRoutines.h"
 #include "db/Scramble.h"
 #include "food/Dishes.h"
 #include "food/FoodGroups.h"

@@ -2,7 +2,7 @@
 // changed and written back as text; the text written must read back to the same lines.
 #include "FuzzSupport.h"
 
-#include "app/IniFile.h"
+#include "core/IniFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

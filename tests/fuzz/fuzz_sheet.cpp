@@ -2,7 +2,7 @@
 // workbooks, which go through the workbook check before FreeXL sees them.
 #include "FuzzSupport.h"
 
-#include "app/Spreadsheet.h"
+#include "core/Spreadsheet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

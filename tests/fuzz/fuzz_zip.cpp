@@ -3,7 +3,7 @@
 // be one the name check allows, and a refused archive leaves the folder empty.
 #include "FuzzSupport.h"
 
-#include "app/Archive.h"
+#include "core/Archive.h"
 
 #include <QDirIterator>
 

@@ -4,7 +4,7 @@
 // the access word ever reaching an error text or a log line.
 #include "TestHttpServer.h"
 #include "TestSupport.h"
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "online/Network.h"
 #include "online/PlanExchange.h"
 

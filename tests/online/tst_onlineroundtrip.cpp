@@ -5,9 +5,9 @@
 // it; the new version is shown.
 #include "ServerProcess.h"
 #include "TestSupport.h"
-#include "app/Paths.h"
-#include "app/Settings.h"
-#include "app/Startup.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
+#include "core/Startup.h"
 #include "db/Database.h"
 #include "online/Network.h"
 #include "online/PlanExchange.h"

@@ -5,7 +5,7 @@
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 #include "UpdateFixture.h"
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "online/UpdateDownload.h"
 #include "online/Versions.h"
 

@@ -4,7 +4,7 @@
 // the catalogue and the reading user), and the copy to another user of the database.
 #include "DayFixture.h"
 
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "plans/PlanFile.h"
 #include "plans/PlanSharing.h"
 #include "plans/Plans.h"

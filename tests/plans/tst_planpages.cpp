@@ -4,13 +4,13 @@
 // and copying a plan into a day that the day page then shows.
 #include "DayFixture.h"
 
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "app/ui/MainWindow.h"
 #include "day/DayProtocol.h"
 #include "day/Recalculation.h"
 #include "day/ui/DayInputPage.h"
 #include "day/ui/DayPages.h"
-#include "day/ui/ModalRunner.h"
+#include "widgets/ModalRunner.h"
 #include "day/ui/NutrientSumPanel.h"
 #include "day/ui/AmountDialog.h"
 #include "db/Database.h"
@@ -22,7 +22,7 @@
 #include "plans/ui/PlanPage.h"
 #include "plans/ui/PlanPages.h"
 #include "users/KalveraUser.h"
-#include "users/ui/UserFileChooser.h"
+#include "widgets/UserFileChooser.h"
 #include "widgets/TOstListview.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // plan and its copies, and copying a plan into a day of the day protocol.
 #include "DayFixture.h"
 
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "day/DayCalculation.h"
 #include "day/DayProtocol.h"
 #include "db/Database.h"

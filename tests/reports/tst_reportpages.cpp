@@ -5,9 +5,9 @@
 // PDF offscreen and its extracted text checked for its key lines.
 #include "DayFixture.h"
 
-#include "app/Paths.h"
-#include "app/Settings.h"
-#include "app/Startup.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
+#include "core/Startup.h"
 #include "app/ui/MainWindow.h"
 #include "day/BodyCheck.h"
 #include "day/DayCalculation.h"
@@ -15,7 +15,7 @@
 #include "day/ui/DayInputPage.h"
 #include "day/ui/DayPages.h"
 #include "day/ui/NutrientSumPanel.h"
-#include "day/ui/TStatusImage.h"
+#include "widgets/TStatusImage.h"
 #include "db/Database.h"
 #include "reports/ReportBuilders.h"
 #include "reports/ReportData.h"

@@ -1,7 +1,7 @@
 // kalvera-release: the key pair (owner-only, never overwritten) and a program folder
 // published as a signed update that the client accepts and the server announces.
 #include "TestSupport.h"
-#include "app/Archive.h"
+#include "core/Archive.h"
 #include "online/UpdateDownload.h"
 #include "online/Versions.h"
 #include "release/ReleaseBuilder.h"

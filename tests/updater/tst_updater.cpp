@@ -4,7 +4,7 @@
 // that is missing or failed its check.
 #include "TestSupport.h"
 #include "UpdateFixture.h"
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "db/DataRoutines.h"
 #include "online/UpdateDownload.h"
 #include "updater/Updater.h"

@@ -1,7 +1,7 @@
 // The body formulas and classifications, and the user profile's loading and saving.
 #include "TestSupport.h"
 
-#include "app/AppEvents.h"
+#include "core/AppEvents.h"
 #include "db/DataRoutines.h"
 #include "users/BodyMetrics.h"
 #include "users/KalveraUser.h"

@@ -3,7 +3,7 @@
 #include "SpreadsheetFixture.h"
 #include "TestSupport.h"
 
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "db/DataRoutines.h"
 #include "db/Schema.h"
 #include "users/KalveraUser.h"

@@ -2,10 +2,10 @@
 // start of the main window without a user.
 #include "TestSupport.h"
 
-#include "app/AppEvents.h"
-#include "app/Paths.h"
-#include "app/Settings.h"
-#include "app/Startup.h"
+#include "core/AppEvents.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
+#include "core/Startup.h"
 #include "app/ui/MainWindow.h"
 #include "db/DataRoutines.h"
 #include "users/DisplayGeometry.h"
@@ -15,7 +15,7 @@
 #include "users/ui/DietTargetDialog.h"
 #include "users/ui/DisplayWidgets.h"
 #include "users/ui/UserDialog.h"
-#include "users/ui/UserFileChooser.h"
+#include "widgets/UserFileChooser.h"
 #include "users/ui/UserPages.h"
 #include "widgets/TOstListview.h"
 

@@ -1,7 +1,7 @@
 // The list views: sorting, check boxes, row ids, count label, HTML and spreadsheet exports.
 #include "TestSupport.h"
 
-#include "app/Spreadsheet.h"
+#include "core/Spreadsheet.h"
 #include "db/Values.h"
 #include "widgets/TOstListview.h"
 

@@ -1,10 +1,10 @@
 #include "app/ui/DatabaseMenu.h"
 
 #include "app/DatabaseMenuCommands.h"
-#include "app/Startup.h"
+#include "core/Startup.h"
 #include "app/ui/MainWindow.h"
-#include "app/ui/ProgressBox.h"
-#include "app/ui/StatusWindow.h"
+#include "widgets/ProgressBox.h"
+#include "widgets/StatusWindow.h"
 #include "app/ui/SupportDialog.h"
 #include "widgets/Fillers.h"
 

@@ -1,8 +1,8 @@
 #include "app/ui/KalveraApplication.h"
 
 #include "app/ui/MainWindow.h"
-#include "app/ui/MessageBoxes.h"
-#include "app/ui/StatusWindow.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/StatusWindow.h"
 #include "db/DataRoutines.h"
 #include "widgets/Fillers.h"
 

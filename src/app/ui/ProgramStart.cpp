@@ -1,10 +1,10 @@
 #include "app/ui/ProgramStart.h"
 
-#include "app/Paths.h"
-#include "app/Startup.h"
+#include "core/Paths.h"
+#include "core/Startup.h"
 #include "app/ui/MainWindow.h"
-#include "app/ui/MessageBoxes.h"
-#include "app/ui/StatusWindow.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/StatusWindow.h"
 #include "db/Database.h"
 #include "users/KalveraUser.h"
 

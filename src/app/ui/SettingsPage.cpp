@@ -1,9 +1,9 @@
 #include "app/ui/SettingsPage.h"
 
-#include "app/Paths.h"
-#include "app/Settings.h"
-#include "app/Startup.h"
-#include "app/ui/MessageBoxes.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
+#include "core/Startup.h"
+#include "widgets/MessageBoxes.h"
 #include "db/Database.h"
 #include "db/PgTarget.h"
 #include "widgets/THelpPopUp.h"

@@ -1,9 +1,9 @@
 #include "app/ui/SupportDialog.h"
 
-#include "app/Settings.h"
-#include "app/Startup.h"
-#include "app/WebAddress.h"
-#include "app/ui/MessageBoxes.h"
+#include "core/Settings.h"
+#include "core/Startup.h"
+#include "core/WebAddress.h"
+#include "widgets/MessageBoxes.h"
 #include "db/Database.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "blood/ui/BloodSubPages.h"
 
-#include "day/ui/TMinMax.h"
-#include "users/ui/NumberKeyFilter.h"
+#include "widgets/TMinMax.h"
+#include "widgets/NumberKeyFilter.h"
 #include "widgets/TOstListview.h"
 
 #include <QCalendarWidget>

@@ -2,7 +2,7 @@
 
 #include "app/ui/MainWindow.h"
 #include "day/DayProtocol.h"
-#include "day/ui/ModalRunner.h"
+#include "widgets/ModalRunner.h"
 #include "db/Platform.h"
 #include "users/KalveraUser.h"
 

@@ -1,6 +1,6 @@
 #include "day/ui/AveragesDialog.h"
 
-#include "app/ui/ListRoutines.h"
+#include "widgets/ListRoutines.h"
 #include "db/Database.h"
 #include "db/Platform.h"
 #include "db/Values.h"

@@ -1,10 +1,10 @@
 #include "day/ui/BodyCheckPage.h"
 
-#include "app/Startup.h"
+#include "core/Startup.h"
 #include "day/BodyCheckChart.h"
 #include "db/Database.h"
 #include "db/Platform.h"
-#include "reports/ui/ChartLabels.h"
+#include "widgets/ChartLabels.h"
 #include "widgets/TOstListview.h"
 
 #include <QApplication>

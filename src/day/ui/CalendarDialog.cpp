@@ -1,7 +1,7 @@
 #include "day/ui/CalendarDialog.h"
 
 #include "app/ui/MainWindow.h"
-#include "day/ui/ModalRunner.h"
+#include "widgets/ModalRunner.h"
 #include "db/Platform.h"
 
 #include <QCalendarWidget>

@@ -1,8 +1,8 @@
 #include "day/ui/DailyRequirementPage.h"
 
 #include "app/ui/MainWindow.h"
-#include "app/ui/StatusWindow.h"
-#include "day/ui/TMinMax.h"
+#include "widgets/StatusWindow.h"
+#include "widgets/TMinMax.h"
 #include "db/Database.h"
 #include "db/Values.h"
 #include "widgets/THelpPopUp.h"

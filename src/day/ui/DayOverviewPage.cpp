@@ -1,6 +1,6 @@
 #include "day/ui/DayOverviewPage.h"
 
-#include "app/Spreadsheet.h"
+#include "core/Spreadsheet.h"
 #include "day/DayOverviewModel.h"
 #include "db/Database.h"
 #include "db/Platform.h"

@@ -1,6 +1,6 @@
 #include "day/ui/DayPages.h"
 
-#include "app/AppEvents.h"
+#include "core/AppEvents.h"
 #include "app/ui/MainWindow.h"
 #include "day/ui/DailyRequirementPage.h"
 #include "day/ui/DayInputPage.h"

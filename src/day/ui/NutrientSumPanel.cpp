@@ -1,6 +1,6 @@
 #include "day/ui/NutrientSumPanel.h"
 
-#include "day/ui/TStatusImage.h"
+#include "widgets/TStatusImage.h"
 #include "db/Database.h"
 #include "db/Values.h"
 #include "widgets/THelpPopUp.h"

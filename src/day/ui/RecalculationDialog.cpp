@@ -1,9 +1,9 @@
 #include "day/ui/RecalculationDialog.h"
 
-#include "app/AppEvents.h"
+#include "core/AppEvents.h"
 #include "app/ui/MainWindow.h"
 #include "day/ui/DayPages.h"
-#include "day/ui/ModalRunner.h"
+#include "widgets/ModalRunner.h"
 #include "db/Platform.h"
 #include "users/KalveraUser.h"
 #include "widgets/TOstListview.h"

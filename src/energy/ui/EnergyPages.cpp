@@ -1,6 +1,6 @@
 #include "energy/ui/EnergyPages.h"
 
-#include "app/AppEvents.h"
+#include "core/AppEvents.h"
 #include "app/ui/MainWindow.h"
 #include "energy/Expenditure.h"
 #include "energy/ui/BalancePages.h"

@@ -1,12 +1,12 @@
 #include "energy/ui/ExpenditureInputPage.h"
 
-#include "app/ui/MessageBoxes.h"
-#include "day/ui/ModalRunner.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/ModalRunner.h"
 #include "db/Values.h"
 #include "energy/Expenditure.h"
 #include "energy/ui/ActivityHoursDialog.h"
 #include "users/KalveraUser.h"
-#include "users/ui/NumberKeyFilter.h"
+#include "widgets/NumberKeyFilter.h"
 #include "widgets/TOstListview.h"
 
 #include <QAction>

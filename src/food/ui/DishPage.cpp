@@ -1,6 +1,6 @@
 #include "food/ui/DishPage.h"
 
-#include "app/TextRoutines.h"
+#include "core/TextRoutines.h"
 #include "db/Platform.h"
 #include "db/Values.h"
 #include "food/FoodSearch.h"

@@ -1,7 +1,7 @@
 #include "food/ui/FoodDialogs.h"
 
 #include "app/ui/MainWindow.h"
-#include "app/ui/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "db/Platform.h"
 #include "food/FoodGroups.h"
 #include "food/FoodSearch.h"

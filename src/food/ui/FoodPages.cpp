@@ -1,8 +1,8 @@
 #include "food/ui/FoodPages.h"
 
-#include "app/AppEvents.h"
+#include "core/AppEvents.h"
 #include "app/ui/MainWindow.h"
-#include "app/ui/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "day/ui/DayInputPage.h"
 #include "day/ui/DayPages.h"
 #include "food/FoodSearch.h"

@@ -1,7 +1,7 @@
 #include "food/ui/FoodUiServices.h"
 
-#include "app/Lookups.h"
-#include "app/ui/MessageBoxes.h"
+#include "core/Lookups.h"
+#include "widgets/MessageBoxes.h"
 #include "app/ui/MainWindow.h"
 #include "day/ui/RecalculationDialog.h"
 #include "day/ui/AmountDialog.h"

@@ -1,7 +1,7 @@
 #include "food/ui/GroupedOverviewDialog.h"
 
-#include "app/Paths.h"
-#include "app/Settings.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
 #include "db/Database.h"
 #include "db/Platform.h"
 #include "food/Nutrients.h"

@@ -5,7 +5,7 @@
 // box and the entries, which can be saved as a picture and printed. The values come from
 // GroupedOverview; the dialog only shows them.
 #include "food/GroupedOverview.h"
-#include "reports/ReportHtml.h"
+#include "core/ReportHtml.h"
 
 #include <QDialog>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "food/ui/NutrientChartDialog.h"
 
-#include "app/Startup.h"
+#include "core/Startup.h"
 #include "db/Database.h"
 #include "db/Values.h"
 #include "food/Nutrients.h"

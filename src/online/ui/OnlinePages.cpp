@@ -1,9 +1,9 @@
 #include "online/ui/OnlinePages.h"
 
-#include "app/Settings.h"
-#include "app/Startup.h"
+#include "core/Settings.h"
+#include "core/Startup.h"
 #include "app/ui/MainWindow.h"
-#include "app/ui/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "online/Connectivity.h"
 #include "online/ui/OnlineStatusPanel.h"
 #include "online/ui/UpdatePage.h"

@@ -1,6 +1,6 @@
 #include "online/ui/OnlineStatusPanel.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "online/Connectivity.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "online/ui/UpdateDownloadDialog.h"
 
-#include "app/ui/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "online/ui/OnlinePages.h"
 #include "online/ui/OnlineStatusPanel.h"
 

@@ -1,9 +1,9 @@
 #include "online/ui/UpdatePage.h"
 
-#include "app/Paths.h"
-#include "app/Settings.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
 #include "app/ui/MainWindow.h"
-#include "app/ui/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "db/Database.h"
 #include "online/Connectivity.h"
 #include "online/UpdateDownload.h"

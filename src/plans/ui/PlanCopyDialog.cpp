@@ -1,7 +1,7 @@
 #include "plans/ui/PlanCopyDialog.h"
 
 #include "app/ui/MainWindow.h"
-#include "day/ui/ModalRunner.h"
+#include "widgets/ModalRunner.h"
 #include "db/Platform.h"
 #include "plans/PlanSharing.h"
 #include "plans/Plans.h"

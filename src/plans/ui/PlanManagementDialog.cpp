@@ -1,12 +1,12 @@
 #include "plans/ui/PlanManagementDialog.h"
 
 #include "app/ui/MainWindow.h"
-#include "day/ui/ModalRunner.h"
+#include "widgets/ModalRunner.h"
 #include "db/Platform.h"
 #include "plans/PlanPhotos.h"
 #include "plans/Plans.h"
 #include "users/KalveraUser.h"
-#include "users/ui/UserFileChooser.h"
+#include "widgets/UserFileChooser.h"
 #include "widgets/TOstListview.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "reports/ui/ChartPictures.h"
 
 #include "day/ui/NutrientSumPanel.h"
-#include "day/ui/TStatusImage.h"
+#include "widgets/TStatusImage.h"
 #include "reports/ChartImages.h"
 
 #include <QBarCategoryAxis>

@@ -1,6 +1,6 @@
 #include "reports/ui/HistoryChartPages.h"
 
-#include "reports/ui/ChartLabels.h"
+#include "widgets/ChartLabels.h"
 
 #include "db/Database.h"
 #include "db/Platform.h"

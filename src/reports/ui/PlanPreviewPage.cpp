@@ -1,6 +1,6 @@
 #include "reports/ui/PlanPreviewPage.h"
 
-#include "app/ui/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "db/Database.h"
 #include "db/DataRoutines.h"
 #include "reports/ReportData.h"

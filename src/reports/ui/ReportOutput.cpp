@@ -1,8 +1,8 @@
 #include "reports/ui/ReportOutput.h"
 
-#include "app/Paths.h"
-#include "app/Startup.h"
-#include "app/ui/MessageBoxes.h"
+#include "core/Paths.h"
+#include "core/Startup.h"
+#include "widgets/MessageBoxes.h"
 #include "reports/ReportFiles.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "reports/ui/ReportPages.h"
 
-#include "app/AppEvents.h"
-#include "app/Startup.h"
+#include "core/AppEvents.h"
+#include "core/Startup.h"
 #include "app/ui/MainWindow.h"
 #include "day/ui/DailyRequirementPage.h"
 #include "day/ui/DayInputPage.h"

@@ -1,7 +1,7 @@
 #include "reports/ui/ReportPreview.h"
 
-#include "app/Paths.h"
-#include "app/ui/MessageBoxes.h"
+#include "core/Paths.h"
+#include "widgets/MessageBoxes.h"
 #include "db/Platform.h"
 #include "reports/ReportFiles.h"
 #include "reports/ui/ReportOutput.h"

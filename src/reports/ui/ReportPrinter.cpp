@@ -1,8 +1,8 @@
 #include "reports/ui/ReportPrinter.h"
 
-#include "app/Paths.h"
-#include "app/Settings.h"
-#include "app/ui/MessageBoxes.h"
+#include "core/Paths.h"
+#include "core/Settings.h"
+#include "widgets/MessageBoxes.h"
 #include "day/DayCalculation.h"
 #include "day/DailyRequirement.h"
 #include "day/ui/DailyRequirementPage.h"

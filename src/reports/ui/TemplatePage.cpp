@@ -1,7 +1,7 @@
 #include "reports/ui/TemplatePage.h"
 
-#include "app/Paths.h"
-#include "app/ui/MessageBoxes.h"
+#include "core/Paths.h"
+#include "widgets/MessageBoxes.h"
 #include "db/Database.h"
 #include "db/DataRoutines.h"
 #include "reports/ReportBuilders.h"

@@ -1,10 +1,11 @@
 #include "users/ui/DietTargetDialog.h"
 
-#include "app/TextRoutines.h"
-#include "app/ui/MessageBoxes.h"
+#include "core/TextRoutines.h"
+#include "db/Scramble.h"
+#include "widgets/MessageBoxes.h"
 #include "db/Values.h"
 #include "users/DietTargets.h"
-#include "users/ui/NumberKeyFilter.h"
+#include "widgets/NumberKeyFilter.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

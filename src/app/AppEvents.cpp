@@ -1,7 +1,0 @@
-#include "app/AppEvents.h"
-
-AppEvents& AppEvents::instance()
-{
-    static AppEvents events;
-    return events;
-}

@@ -1,0 +1,7 @@
+#include "core/AppEvents.h"
+
+AppEvents& AppEvents::instance()
+{
+    static AppEvents events;
+    return events;
+}
